@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Brings every Debian 12 package that building, running and testing Folioset needs onto a fresh
+# machine. Run as root, or as a user who may use sudo.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config clang-format
+    # libraries
+    qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev libpugixml-dev libcli11-dev
+    libgtest-dev libgmock-dev
+    # Arial is drawn with its metric twin
+    fonts-liberation
+    # a display for machines without one, and a screenshot of the window
+    xvfb xauth x11-utils imagemagick
+    # benchmark: peak memory
+    time
+)
+
+# Optional: the tests that open our output in other programs run only when these are present.
+optional=(libreoffice-writer-nogui python3-docx poppler-utils)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+missing=()
+for p in "${packages[@]}" ${FOLIOSET_WITH_OPTIONAL:+"${optional[@]}"}; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

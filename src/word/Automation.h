@@ -1,0 +1,110 @@
+#pragma once
+
+// The word processor's automation members that the header and footer operations use, as an
+// abstract interface: the .docx backend carries them out on the file itself, and tests put a
+// recording double in its place. Every member raises folioset::Error on failure.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace folioset::word {
+
+// View types (View::type).
+inline constexpr int wdNormalView = 1;
+inline constexpr int wdOutlineView = 2;
+inline constexpr int wdPrintView = 3;
+inline constexpr int wdMasterView = 5;
+inline constexpr int wdWebView = 6;
+
+// Where the insertion point goes (View::setSeekView).
+inline constexpr int wdSeekMainDocument = 0;
+inline constexpr int wdSeekCurrentPageHeader = 9;
+inline constexpr int wdSeekCurrentPageFooter = 10;
+
+// Selection::endKey unit: the whole story.
+inline constexpr int wdStory = 6;
+
+class Selection {
+public:
+    virtual ~Selection() = default;
+    virtual void wholeStory() = 0;
+    // Puts the selection on the clipboard of the factory that made this instance.
+    virtual void copy() = 0;
+    virtual void typeBackspace() = 0;
+    virtual void clearFormatting() = 0;
+    // Inserts the clipboard's content at the selection; an empty clipboard inserts nothing.
+    virtual void paste() = 0;
+    virtual void endKey(int unit) = 0;
+    // UTF-8; CR LF, CR and LF each start a new paragraph, a tab stays a tab.
+    virtual void typeText(std::string_view text) = 0;
+};
+
+// Serves both Window.View (type) and Pane.View (seekView), as in the original object model.
+class View {
+public:
+    virtual ~View() = default;
+    virtual int type() const = 0;
+    virtual void setType(int viewType) = 0;
+    virtual void setSeekView(int seekView) = 0;
+};
+
+class Pane {
+public:
+    virtual ~Pane() = default;
+    virtual View& view() = 0;
+    virtual Selection& selection() = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual View& view() = 0;
+    virtual Pane& activePane() = 0;
+    virtual Selection& selection() = 0;
+};
+
+class PageSetup {
+public:
+    virtual ~PageSetup() = default;
+    virtual void setOddAndEvenPagesHeaderFooter(bool on) = 0;
+};
+
+class Document {
+public:
+    virtual ~Document() = default;
+    virtual PageSetup& pageSetup() = 0;
+    virtual Window& activeWindow() = 0;
+    // True marks the document unchanged, so quitting discards the edits.
+    virtual void setSaved(bool saved) = 0;
+    // Replaces the file at `path` whole, or leaves it untouched and raises.
+    virtual void saveAs(const std::string& path) = 0;
+};
+
+class Documents {
+public:
+    virtual ~Documents() = default;
+    // Opens the file; the document becomes the active one.
+    virtual Document& open(const std::string& path) = 0;
+};
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual Documents& documents() = 0;
+    virtual Document& activeDocument() = 0;
+    virtual Application& application() = 0;
+    virtual void setDisplayAlerts(bool on) = 0;
+    // Closes the instance and its document without writing anything.
+    virtual void quit() = 0;
+};
+
+// Stands in for creating a new "Word.Application": each call gives a new, independent
+// instance. Instances made by one factory share its clipboard, which outlives them.
+class ApplicationFactory {
+public:
+    virtual ~ApplicationFactory() = default;
+    virtual std::unique_ptr<Application> createApplication() = 0;
+};
+
+} // namespace folioset::word
