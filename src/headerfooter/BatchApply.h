@@ -1,0 +1,95 @@
+#pragma once
+
+#include "docx/Error.h"
+#include "headerfooter/HeaderFooterOptions.h"
+#include "headerfooter/WordOperations.h"
+
+#include <string>
+
+namespace folioset::headerfooter {
+
+// Window pointer values the run sets.
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerHourglass = 11;
+
+inline constexpr const char* kDoneMessage = "Done.";
+inline constexpr const char* kNoFilesMessage = "No files added.";
+
+// The document list as the run reads it: the item count and the text of item 1 to count().
+class DocumentList {
+  public:
+    virtual ~DocumentList() = default;
+    virtual int count() const = 0;
+    virtual std::string itemText(int position) const = 0;
+};
+
+// Derives each side anew from the option controls; asked once per document, header first.
+class OptionsSource {
+  public:
+    virtual ~OptionsSource() = default;
+    virtual HeaderFooterSide header() const = 0;
+    virtual HeaderFooterSide footer() const = 0;
+};
+
+// Options fixed for the whole run, as the command line gives them.
+class FixedOptions : public OptionsSource {
+  public:
+    explicit FixedOptions(HeaderFooterOptions options) : options_(std::move(options)) {}
+    HeaderFooterSide header() const override { return options_.header; }
+    HeaderFooterSide footer() const override { return options_.footer; }
+
+  private:
+    HeaderFooterOptions options_;
+};
+
+// What the run shows: the window pointer, the progress value (0 to 100), modal messages with
+// an OK button, and a document that failed.
+class ApplyView {
+  public:
+    virtual ~ApplyView() = default;
+    virtual void setMousePointer(int pointer) = 0;
+    virtual void setProgressValue(float value) = 0;
+    virtual void showMessage(const std::string& text) = 0;
+    // `documentPath` is the listed document; `error` names the file it concerns, which may be
+    // the source document of a copy.
+    virtual void reportFailure(const std::string& documentPath, const Error& error) = 0;
+    // Told before the work on each document; the window has no use for it.
+    virtual void documentStarting(int /*position*/, int /*count*/, const std::string& /*path*/) {}
+};
+
+struct ApplyRunOptions {
+    // Report a failed document and go on with the next one, instead of stopping there.
+    bool keepGoing = false;
+};
+
+enum class ApplyOutcome {
+    // The user chose not to proceed while a word processor was running.
+    Declined,
+    NoFiles,
+    // Every document was visited (some may have failed when going on after failures).
+    Finished,
+    // A document failed and the run stopped there.
+    Stopped,
+};
+
+struct ApplyResult {
+    ApplyOutcome outcome = ApplyOutcome::Finished;
+    int documents = 0;
+    int succeeded = 0;
+    int failed = 0;
+};
+
+// The Apply run over every listed document in list order: the word processor question first,
+// then for each document its progress value, the header side, the footer side; "Done." when
+// every document succeeded. Pointer and progress are back at 0 when it returns.
+ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents,
+                       const OptionsSource& options, ApplyView& view,
+                       ApplyRunOptions runOptions = {});
+
+// The progress value set before document `position` of `count`.
+float progressValue(int position, int count);
+
+// One line naming the document and what went wrong, for a failure the run reports.
+std::string describeFailure(const std::string& documentPath, const Error& error);
+
+} // namespace folioset::headerfooter

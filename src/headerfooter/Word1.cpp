@@ -1,0 +1,125 @@
+#include "headerfooter/Word1.h"
+
+#include "headerfooter/WordDetection.h"
+
+#include <memory>
+
+namespace folioset::headerfooter {
+
+namespace {
+
+// The opening steps shared by every operation: open, one header and footer for odd and even
+// pages, print layout, insertion point into the header or footer of the first page.
+struct OpenedDocument {
+    std::unique_ptr<word::Application> application;
+    word::Document* document = nullptr;
+    int keptViewType = 0;
+};
+
+OpenedDocument openForEditing(word::ApplicationFactory& factory, const std::string& path,
+                              int seekView) {
+    OpenedDocument opened;
+    opened.application = factory.createApplication();
+    opened.document = &opened.application->documents().open(path);
+    opened.document->pageSetup().setOddAndEvenPagesHeaderFooter(false);
+    opened.keptViewType = opened.document->activeWindow().view().type();
+    opened.document->activeWindow().view().setType(word::wdPrintView);
+    opened.document->activeWindow().activePane().view().setSeekView(seekView);
+    return opened;
+}
+
+} // namespace
+
+Word1::Word1(word::ApplicationFactory& factory, MessageBox& messageBox,
+             const ProcessSource& processes)
+    : factory_(factory), messageBox_(messageBox), processes_(processes) {}
+
+void Word1::copyFromFile(const std::string& sourcePath, int seekView) {
+    OpenedDocument opened = openForEditing(factory_, sourcePath, seekView);
+    word::Window& window = opened.document->activeWindow();
+    word::Selection& selection = window.activePane().selection();
+    selection.wholeStory();
+    selection.copy();
+    // The header or footer pane is not left first: nothing is saved anyway.
+    window.view().setType(opened.keptViewType);
+    opened.application->activeDocument().setSaved(true);
+    opened.application->application().setDisplayAlerts(false);
+    opened.application->quit();
+}
+
+void Word1::edit(const std::string& path, int seekView, const EditSteps& steps) {
+    OpenedDocument opened = openForEditing(factory_, path, seekView);
+    word::Window& window = opened.document->activeWindow();
+    steps(window.selection());
+    window.activePane().view().setSeekView(word::wdSeekMainDocument);
+    window.view().setType(opened.keptViewType);
+    opened.application->application().setDisplayAlerts(false);
+    opened.application->activeDocument().saveAs(path);
+    opened.application->quit();
+}
+
+void Word1::CopyHeaderFromFile(const std::string& sourcePath) {
+    copyFromFile(sourcePath, word::wdSeekCurrentPageHeader);
+}
+
+void Word1::CopyFooterFromFile(const std::string& sourcePath) {
+    copyFromFile(sourcePath, word::wdSeekCurrentPageFooter);
+}
+
+void Word1::AppendToHeader(const std::string& path, const std::string& text) {
+    edit(path, word::wdSeekCurrentPageHeader, [&text](word::Selection& selection) {
+        selection.endKey(word::wdStory);
+        selection.typeText(text);
+    });
+}
+
+void Word1::ReplaceHeader(const std::string& path, const std::string& text) {
+    edit(path, word::wdSeekCurrentPageHeader, [&text](word::Selection& selection) {
+        selection.wholeStory();
+        selection.typeBackspace();
+        selection.typeText(text);
+    });
+}
+
+void Word1::PasteHeader(const std::string& path) {
+    edit(path, word::wdSeekCurrentPageHeader, [](word::Selection& selection) {
+        selection.wholeStory();
+        selection.typeBackspace();
+        selection.paste();
+    });
+}
+
+void Word1::AppendToFooter(const std::string& path, const std::string& text) {
+    edit(path, word::wdSeekCurrentPageFooter, [&text](word::Selection& selection) {
+        selection.endKey(word::wdStory);
+        selection.typeText(text);
+    });
+}
+
+void Word1::ReplaceFooter(const std::string& path, const std::string& text) {
+    edit(path, word::wdSeekCurrentPageFooter, [&text](word::Selection& selection) {
+        selection.wholeStory();
+        selection.typeBackspace();
+        selection.typeText(text);
+    });
+}
+
+// Only the footer paste clears the formatting at the insertion point first.
+void Word1::PasteFooter(const std::string& path) {
+    edit(path, word::wdSeekCurrentPageFooter, [](word::Selection& selection) {
+        selection.wholeStory();
+        selection.typeBackspace();
+        selection.clearFormatting();
+        selection.paste();
+    });
+}
+
+bool Word1::IsWordRunning() const noexcept {
+    return headerfooter::IsWordRunning(processes_);
+}
+
+bool Word1::CheckWordOpen() {
+    return headerfooter::CheckWordOpen(processes_, messageBox_);
+}
+
+} // namespace folioset::headerfooter

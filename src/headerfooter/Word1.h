@@ -1,0 +1,46 @@
+#pragma once
+
+#include "headerfooter/MessageBox.h"
+#include "headerfooter/ProcessSource.h"
+#include "headerfooter/WordOperations.h"
+#include "word/Automation.h"
+
+#include <functional>
+#include <string>
+
+namespace folioset::headerfooter {
+
+// The operations carried out through the automation members, each on a new application
+// instance of `factory`. A failing member ends the operation at once: the instance is dropped
+// with nothing written, and the error reaches the caller.
+class Word1 : public WordOperations {
+  public:
+    Word1(word::ApplicationFactory& factory, MessageBox& messageBox,
+          const ProcessSource& processes = systemProcesses());
+    // The process source is kept by reference, so a temporary one would dangle.
+    Word1(word::ApplicationFactory&, MessageBox&, const ProcessSource&&) = delete;
+
+    void CopyHeaderFromFile(const std::string& sourcePath) override;
+    void CopyFooterFromFile(const std::string& sourcePath) override;
+    void AppendToHeader(const std::string& path, const std::string& text) override;
+    void ReplaceHeader(const std::string& path, const std::string& text) override;
+    void PasteHeader(const std::string& path) override;
+    void AppendToFooter(const std::string& path, const std::string& text) override;
+    void ReplaceFooter(const std::string& path, const std::string& text) override;
+    void PasteFooter(const std::string& path) override;
+
+    bool IsWordRunning() const noexcept;
+    bool CheckWordOpen() override;
+
+  private:
+    using EditSteps = std::function<void(word::Selection&)>;
+
+    void copyFromFile(const std::string& sourcePath, int seekView);
+    void edit(const std::string& path, int seekView, const EditSteps& steps);
+
+    word::ApplicationFactory& factory_;
+    MessageBox& messageBox_;
+    const ProcessSource& processes_;
+};
+
+} // namespace folioset::headerfooter

@@ -1,0 +1,82 @@
+#include "headerfooter/WordDetection.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace folioset::headerfooter {
+
+namespace {
+
+// Program names as they appear in comm or as the last element of argv[0], in lower case.
+constexpr std::array<std::string_view, 7> kWordProcessorNames = {
+    "soffice.bin",    // LibreOffice, Apache OpenOffice
+    "winword.exe",    // Microsoft Word under Wine
+    "desktopeditors", // ONLYOFFICE desktop editors
+    "abiword",        // AbiWord
+    "calligrawords",  // Calligra Words
+    "wps",            // WPS Office Writer
+    "soffice.exe",    // LibreOffice for Windows under Wine
+};
+
+std::string toLower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
+// Wine programs carry Windows paths, so both separators end a folder name.
+std::string_view baseName(std::string_view path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool isKnownName(std::string_view name) {
+    const std::string lower = toLower(name);
+    return std::find(kWordProcessorNames.begin(), kWordProcessorNames.end(), lower) !=
+           kWordProcessorNames.end();
+}
+
+bool isWineLoader(std::string_view name) {
+    return toLower(name).starts_with("wine");
+}
+
+} // namespace
+
+bool isWordProcessor(const ProcessInfo& process) {
+    if (isKnownName(process.comm)) {
+        return true;
+    }
+    if (process.args.empty()) {
+        return false;
+    }
+    const std::string_view program = baseName(process.args[0]);
+    if (isKnownName(program)) {
+        return true;
+    }
+    // "wine WINWORD.EXE ..." before Wine renames the process after the Windows program.
+    return isWineLoader(program) && process.args.size() > 1 &&
+           isKnownName(baseName(process.args[1]));
+}
+
+bool IsWordRunning(const ProcessSource& processes) noexcept {
+    try {
+        const auto running = processes.processes();
+        return std::any_of(running.begin(), running.end(), isWordProcessor);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CheckWordOpen(const ProcessSource& processes, MessageBox& messageBox) {
+    if (!IsWordRunning(processes)) {
+        return false;
+    }
+    const auto answer =
+        messageBox.askYesNo(std::string(kWordMayBeOpenQuestion), MessageBoxAnswer::Yes);
+    return answer == MessageBoxAnswer::No;
+}
+
+} // namespace folioset::headerfooter

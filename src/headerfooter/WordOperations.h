@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace folioset::headerfooter {
+
+// The header and footer operations that the Apply run calls. Each document operation is one
+// complete open-edit-save-quit cycle and raises folioset::Error when it cannot finish; a copy
+// is always followed by the paste of the same kind.
+class WordOperations {
+  public:
+    virtual ~WordOperations() = default;
+
+    virtual void CopyHeaderFromFile(const std::string& sourcePath) = 0;
+    virtual void CopyFooterFromFile(const std::string& sourcePath) = 0;
+    virtual void AppendToHeader(const std::string& path, const std::string& text) = 0;
+    virtual void ReplaceHeader(const std::string& path, const std::string& text) = 0;
+    virtual void PasteHeader(const std::string& path) = 0;
+    virtual void AppendToFooter(const std::string& path, const std::string& text) = 0;
+    virtual void ReplaceFooter(const std::string& path, const std::string& text) = 0;
+    virtual void PasteFooter(const std::string& path) = 0;
+
+    // True when a word processor is running and the user chose not to proceed.
+    virtual bool CheckWordOpen() = 0;
+};
+
+} // namespace folioset::headerfooter

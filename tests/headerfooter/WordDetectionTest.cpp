@@ -1,0 +1,106 @@
+#include "headerfooter/WordDetection.h"
+
+#include "ScriptedDoubles.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace folioset::headerfooter {
+namespace {
+
+using folioset::testing::FailingProcesses;
+using folioset::testing::TempDir;
+
+struct ProcessCase {
+    const char* name;
+    ProcessInfo process;
+    bool expected;
+};
+
+class IsWordProcessorTest : public ::testing::TestWithParam<ProcessCase> {};
+
+TEST_P(IsWordProcessorTest, RecognisesDesktopWordProcessors) {
+    EXPECT_EQ(isWordProcessor(GetParam().process), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IsWordProcessorTest,
+    ::testing::Values(
+        ProcessCase{"LibreOfficeByComm", {"soffice.bin", {}}, true},
+        ProcessCase{"LibreOfficeByPath",
+                    {"", {"/usr/lib/libreoffice/program/soffice.bin", "--writer"}},
+                    true},
+        ProcessCase{"OpenOffice", {"soffice.bin", {"/opt/openoffice4/program/soffice.bin"}}, true},
+        ProcessCase{
+            "WordUnderWine",
+            {"WINWORD.EXE", {"C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE"}},
+            true},
+        ProcessCase{"WordStartedThroughTheWineLoader",
+                    {"wine64-preloade", {"/usr/bin/wine64-preloader", "C:\\Office\\winword.exe"}},
+                    true},
+        ProcessCase{"OnlyOffice",
+                    {"DesktopEditors", {"/opt/onlyoffice/desktopeditors/DesktopEditors"}},
+                    true},
+        ProcessCase{"AbiWord", {"abiword", {"abiword", "letter.docx"}}, true},
+        ProcessCase{"CalligraWords", {"calligrawords", {"/usr/bin/calligrawords"}}, true},
+        ProcessCase{"Shell", {"bash", {"/bin/bash"}}, false},
+        ProcessCase{"DocumentNamedLikeAProgram", {"less", {"less", "soffice.bin"}}, false},
+        ProcessCase{"OtherWineProgram", {"notepad.exe", {"C:\\windows\\notepad.exe"}}, false},
+        ProcessCase{"KernelThread", {"kworker/0:1", {}}, false},
+        ProcessCase{"LauncherScriptAlone", {"soffice", {"/bin/sh", "/usr/bin/soffice"}}, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+void writeFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary);
+    file << content;
+}
+
+void addProcess(const std::filesystem::path& proc, const std::string& pid, const std::string& comm,
+                const std::string& cmdline) {
+    std::filesystem::create_directories(proc / pid);
+    writeFile(proc / pid / "comm", comm);
+    writeFile(proc / pid / "cmdline", cmdline);
+}
+
+TEST(ProcProcessSourceTest, ReadsCommAndArgumentsOfNumericFolders) {
+    TempDir dir;
+    addProcess(dir.path(), "1", "init\n", std::string("/sbin/init\0splash\0", 18));
+    addProcess(dir.path(), "4242", "soffice.bin\n",
+               std::string("/usr/lib/libreoffice/program/soffice.bin\0--writer\0", 50));
+    addProcess(dir.path(), "self", "bash\n", "bash");
+    std::filesystem::create_directories(dir.path() / "77"); // ended while being listed
+
+    auto processes = ProcProcessSource(dir.path()).processes();
+
+    std::sort(processes.begin(), processes.end(),
+              [](const auto& a, const auto& b) { return a.comm < b.comm; });
+    ASSERT_EQ(processes.size(), 2U);
+    EXPECT_EQ(processes[0].comm, "init");
+    EXPECT_EQ(processes[0].args, (std::vector<std::string>{"/sbin/init", "splash"}));
+    EXPECT_EQ(processes[1].comm, "soffice.bin");
+    EXPECT_EQ(processes[1].args,
+              (std::vector<std::string>{"/usr/lib/libreoffice/program/soffice.bin", "--writer"}));
+    EXPECT_TRUE(IsWordRunning(ProcProcessSource(dir.path())));
+}
+
+TEST(IsWordRunningTest, NoWordProcessorAmongTheProcesses) {
+    TempDir dir;
+    addProcess(dir.path(), "1", "init\n", std::string("/sbin/init\0", 11));
+    EXPECT_FALSE(IsWordRunning(ProcProcessSource(dir.path())));
+}
+
+TEST(IsWordRunningTest, AnyFailureToLookAnswersFalse) {
+    TempDir dir;
+    EXPECT_FALSE(IsWordRunning(ProcProcessSource(dir.path() / "missing")));
+    EXPECT_FALSE(IsWordRunning(FailingProcesses()));
+}
+
+TEST(IsWordRunningTest, ReadsThisMachineWithoutRaising) {
+    EXPECT_NO_THROW(IsWordRunning());
+    EXPECT_FALSE(systemProcesses().processes().empty());
+}
+
+} // namespace
+} // namespace folioset::headerfooter
