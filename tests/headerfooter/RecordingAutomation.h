@@ -16,13 +16,15 @@ struct AutomationLog {
     std::vector<std::string> calls;
     // The call that raises (after being logged); empty for none.
     std::string failAt;
+    // The file the raised error names.
+    std::string failPath = "/fail/here.docx";
     // What Window.View.Type reads.
     int viewType = word::wdNormalView;
 
     void record(const std::string& call) {
         calls.push_back(call);
         if (!failAt.empty() && call == failAt) {
-            throw Error("/fail/here.docx", "the double was told to fail at " + call + ".");
+            throw Error(failPath, "the double was told to fail at " + call + ".");
         }
     }
 };

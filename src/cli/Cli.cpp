@@ -1,0 +1,110 @@
+#include "cli/Cli.h"
+
+#include "cli/CommandLine.h"
+#include "cli/ConsoleMessageBox.h"
+#include "cli/ConsoleView.h"
+#include "headerfooter/BatchApply.h"
+#include "headerfooter/Word1.h"
+
+#include <ostream>
+
+namespace folioset::cli {
+
+namespace {
+
+using headerfooter::ApplyOutcome;
+using headerfooter::ApplyResult;
+using headerfooter::HeaderFooterAction;
+
+constexpr const char* kProgram = "folioset-cli";
+
+class PathList : public headerfooter::DocumentList {
+  public:
+    explicit PathList(const std::vector<std::string>& paths) : paths_(paths) {}
+    int count() const override { return static_cast<int>(paths_.size()); }
+    std::string itemText(int position) const override {
+        return paths_.at(static_cast<std::size_t>(position - 1));
+    }
+
+  private:
+    const std::vector<std::string>& paths_;
+};
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << '\n'
+        << "Try '" << kProgram << " --help' for more information.\n";
+    return kExitUsage;
+}
+
+std::string documents(int count) {
+    return std::to_string(count) + (count == 1 ? " document" : " documents");
+}
+
+void printSummary(std::ostream& err, const ApplyResult& result) {
+    const int untouched = result.documents - result.succeeded - result.failed;
+    err << result.succeeded << " of " << documents(result.documents) << " done";
+    if (result.failed > 0) {
+        err << ", " << result.failed << " failed";
+    }
+    if (untouched > 0) {
+        err << ", " << untouched << " not processed (the run stops at a failure unless "
+            << "--keep-going is given)";
+    }
+    err << ".\n";
+}
+
+AnswerMode answerMode(bool yes, bool inputIsTerminal) {
+    if (yes) {
+        return AnswerMode::AlwaysYes;
+    }
+    return inputIsTerminal ? AnswerMode::Ask : AnswerMode::AlwaysNo;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err, const Environment& environment) {
+    if (args.empty()) {
+        return usageError(err, "no document given.");
+    }
+    const ParseResult parsed = parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        return usageError(err, parsed.error);
+    }
+    const CommandLine& commandLine = parsed.commandLine;
+    if (commandLine.help) {
+        out << helpText();
+        return kExitDone;
+    }
+    if (commandLine.options.header.action == HeaderFooterAction::None &&
+        commandLine.options.footer.action == HeaderFooterAction::None) {
+        return usageError(err, "nothing to do: give a header or a footer option.");
+    }
+
+    ConsoleMessageBox messageBox(in, err, answerMode(commandLine.yes, environment.inputIsTerminal));
+    headerfooter::Word1 word1(environment.factory, messageBox, environment.processes);
+    const PathList list(commandLine.paths);
+    const headerfooter::FixedOptions options(commandLine.options);
+    ConsoleView view(err, environment.errorIsTerminal);
+
+    const ApplyResult result =
+        headerfooter::BatchApply(word1, list, options, view,
+                                 headerfooter::ApplyRunOptions{.keepGoing = commandLine.keepGoing});
+    view.clearBar();
+
+    switch (result.outcome) {
+    case ApplyOutcome::Declined:
+        err << "Stopped before any document: a word processor is running. Close it, or give "
+               "--yes to go on anyway.\n";
+        return kExitWordProcessorRunning;
+    case ApplyOutcome::NoFiles:
+        return kExitDone;
+    case ApplyOutcome::Finished:
+    case ApplyOutcome::Stopped:
+        break;
+    }
+    printSummary(err, result);
+    return result.failed > 0 ? kExitDocumentFailed : kExitDone;
+}
+
+} // namespace folioset::cli

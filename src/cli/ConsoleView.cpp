@@ -1,0 +1,55 @@
+#include "cli/ConsoleView.h"
+
+#include <ostream>
+
+namespace folioset::cli {
+
+namespace {
+
+constexpr int kBarWidth = 30;
+
+std::string fileName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+ConsoleView::ConsoleView(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+
+void ConsoleView::setMousePointer(int) {}
+
+// The bar shows documents finished, not the window's value, which is ahead by one document.
+void ConsoleView::setProgressValue(float) {}
+
+void ConsoleView::showMessage(const std::string& text) {
+    clearBar();
+    err_ << text << '\n';
+}
+
+void ConsoleView::reportFailure(const std::string& documentPath, const Error& error) {
+    clearBar();
+    err_ << "error: " << headerfooter::describeFailure(documentPath, error) << '\n';
+}
+
+void ConsoleView::documentStarting(int position, int count, const std::string& path) {
+    const std::string counter = std::to_string(position) + "/" + std::to_string(count);
+    if (!terminal_) {
+        err_ << '[' << counter << "] " << path << '\n';
+        return;
+    }
+    const int filled = count > 0 ? (position - 1) * kBarWidth / count : 0;
+    err_ << "\r\033[K[" << std::string(static_cast<std::size_t>(filled), '#')
+         << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << counter << ' '
+         << fileName(path) << std::flush;
+    barShown_ = true;
+}
+
+void ConsoleView::clearBar() {
+    if (barShown_) {
+        err_ << "\r\033[K";
+        barShown_ = false;
+    }
+}
+
+} // namespace folioset::cli

@@ -1,0 +1,23 @@
+#include "cli/Cli.h"
+#include "word/DocxApplication.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        folioset::word::DocxApplicationFactory factory;
+        const folioset::cli::Environment environment{
+            factory, folioset::headerfooter::systemProcesses(), isatty(STDIN_FILENO) == 1,
+            isatty(STDERR_FILENO) == 1};
+        return folioset::cli::run(args, std::cin, std::cout, std::cerr, environment);
+    } catch (const std::exception& error) {
+        std::cerr << "folioset-cli: " << error.what() << '\n';
+        return folioset::cli::kExitDocumentFailed;
+    }
+}

@@ -1,0 +1,242 @@
+#include "cli/Cli.h"
+
+#include "RecordingAutomation.h"
+#include "ScriptedDoubles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace folioset::cli {
+namespace {
+
+using folioset::testing::AutomationLog;
+using folioset::testing::FixedProcesses;
+using folioset::testing::RecordingFactory;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Invocation {
+    AutomationLog log;
+    FixedProcesses processes;
+    bool inputIsTerminal = false;
+    bool errorIsTerminal = false;
+    std::string input;
+    std::string out;
+    std::string err;
+
+    int run(const std::vector<std::string>& args) {
+        RecordingFactory factory(log);
+        std::istringstream in(input);
+        std::ostringstream outStream;
+        std::ostringstream errStream;
+        const Environment environment{factory, processes, inputIsTerminal, errorIsTerminal};
+        const int status = cli::run(args, in, outStream, errStream, environment);
+        out = outStream.str();
+        err = errStream.str();
+        return status;
+    }
+
+    std::vector<std::string> opened() const {
+        std::vector<std::string> paths;
+        for (const auto& call : log.calls) {
+            if (call.starts_with("Documents.Open(")) {
+                paths.push_back(call.substr(15, call.size() - 16));
+            }
+        }
+        return paths;
+    }
+};
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+void PrintTo(const UsageCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, WrongUsageExitsWithTwoAndTouchesNothing) {
+    Invocation cli;
+    EXPECT_EQ(cli.run(GetParam().args), kExitUsage);
+    EXPECT_THAT(cli.err, HasSubstr("folioset-cli: " + GetParam().message));
+    EXPECT_THAT(cli.err, HasSubstr("--help"));
+    EXPECT_TRUE(cli.out.empty());
+    EXPECT_TRUE(cli.log.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}, "no document given."},
+        UsageCase{"TwoHeaderOptions",
+                  {"--header-append", "a", "--header-replace", "b", "x.docx"},
+                  "--header-append and --header-replace are both given; give at most one "
+                  "header option."},
+        UsageCase{"TwoFooterOptions",
+                  {"--footer-from", "s.docx", "--footer-append=b", "x.docx"},
+                  "--footer-from and --footer-append are both given; give at most one footer "
+                  "option."},
+        UsageCase{"SameOptionTwice",
+                  {"--footer-replace", "a", "--footer-replace", "b", "x.docx"},
+                  "--footer-replace is given twice"},
+        UsageCase{"MissingText", {"x.docx", "--header-append"}, "--header-append needs a TEXT."},
+        UsageCase{"MissingFile", {"x.docx", "--footer-from"}, "--footer-from needs a FILE."},
+        UsageCase{"UnknownOption", {"--folder", "docs"}, "unknown option --folder."},
+        UsageCase{"FlagWithValue",
+                  {"--yes=no", "--header-append", "a", "x.docx"},
+                  "--yes takes no value."},
+        UsageCase{"NothingToDo", {"--yes", "x.docx"}, "nothing to do"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CliTest, HelpGoesToStandardOutput) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"x.docx", "--help"}), kExitDone);
+    EXPECT_THAT(cli.out, HasSubstr("Usage: folioset-cli [options] PATH..."));
+    EXPECT_THAT(cli.out, HasSubstr("\"\\n\" stays a\nbackslash followed by an n"));
+    for (const char* option :
+         {"--header-append TEXT", "--header-replace TEXT", "--header-from FILE",
+          "--footer-append TEXT", "--footer-replace TEXT", "--footer-from FILE", "--yes",
+          "--keep-going"}) {
+        EXPECT_THAT(cli.out, HasSubstr(option));
+    }
+    EXPECT_TRUE(cli.err.empty());
+    EXPECT_TRUE(cli.log.calls.empty());
+}
+
+// Values are typed as given: a backslash-n stays two characters, leading dashes and spaces
+// stay, and "--" lets a path begin with a dash.
+TEST(CliTest, TextsAndPathsAreTakenVerbatim) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--header-append", "a\\nb ", "--footer-replace=-x=y-", "--", "-odd.docx"}),
+              kExitDone);
+    EXPECT_THAT(cli.opened(), ::testing::ElementsAre("-odd.docx", "-odd.docx"));
+    EXPECT_THAT(cli.log.calls,
+                Contains("Document.ActiveWindow.Selection.TypeText(Text:=\"a\\nb \")"));
+    EXPECT_THAT(cli.log.calls,
+                Contains("Document.ActiveWindow.Selection.TypeText(Text:=\"-x=y-\")"));
+}
+
+TEST(CliTest, HeaderFromAFileCopiesThenPastesForEveryDocument) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--header-from", "/src/letterhead.docx", "/a.docx", "/b.docx"}), kExitDone);
+    EXPECT_THAT(cli.opened(), ::testing::ElementsAre("/src/letterhead.docx", "/a.docx",
+                                                     "/src/letterhead.docx", "/b.docx"));
+    EXPECT_EQ(std::count(cli.log.calls.begin(), cli.log.calls.end(),
+                         "Document.ActiveWindow.Selection.Paste"),
+              2);
+}
+
+TEST(CliTest, WithoutATerminalPrintsOneLinePerDocumentAndASummary) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--header-append", "x", "/a.docx", "/b.docx"}), kExitDone);
+    EXPECT_EQ(cli.err, "[1/2] /a.docx\n[2/2] /b.docx\nDone.\n2 of 2 documents done.\n");
+    EXPECT_TRUE(cli.out.empty());
+}
+
+TEST(CliTest, OnATerminalDrawsABarAndClearsItBeforeTheSummary) {
+    Invocation cli;
+    cli.errorIsTerminal = true;
+    EXPECT_EQ(cli.run({"--footer-append", "x", "/docs/a.docx", "/docs/b.docx"}), kExitDone);
+    EXPECT_THAT(cli.err, HasSubstr("\r\033[K[------------------------------] 1/2 a.docx"));
+    EXPECT_THAT(cli.err, HasSubstr("\r\033[K[###############---------------] 2/2 b.docx"));
+    EXPECT_THAT(cli.err, Not(HasSubstr("[1/2] /docs/a.docx\n")));
+    EXPECT_TRUE(cli.err.ends_with("\r\033[KDone.\n2 of 2 documents done.\n"));
+}
+
+TEST(CliTest, NoDocumentsSaysNoFilesAdded) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--header-append", "x"}), kExitDone);
+    EXPECT_EQ(cli.err, "No files added.\n");
+}
+
+TEST(CliTest, AFailingDocumentStopsTheRun) {
+    Invocation cli;
+    cli.log.failAt = "Documents.Open(/b.docx)";
+    cli.log.failPath = "/b.docx";
+    EXPECT_EQ(cli.run({"--header-append", "x", "/a.docx", "/b.docx", "/c.docx"}),
+              kExitDocumentFailed);
+    EXPECT_THAT(cli.opened(), ::testing::ElementsAre("/a.docx", "/b.docx"));
+    EXPECT_THAT(cli.err, HasSubstr("error: /b.docx: the double was told to fail at "
+                                   "Documents.Open(/b.docx).\n"));
+    EXPECT_THAT(cli.err, HasSubstr("1 of 3 documents done, 1 failed, 1 not processed"));
+    EXPECT_THAT(cli.err, Not(HasSubstr("Done.")));
+}
+
+TEST(CliTest, KeepGoingGoesOnAfterAFailure) {
+    Invocation cli;
+    cli.log.failAt = "Documents.Open(/b.docx)";
+    cli.log.failPath = "/b.docx";
+    EXPECT_EQ(cli.run({"--keep-going", "--header-append", "x", "/a.docx", "/b.docx", "/c.docx"}),
+              kExitDocumentFailed);
+    EXPECT_THAT(cli.opened(), ::testing::ElementsAre("/a.docx", "/b.docx", "/c.docx"));
+    EXPECT_THAT(cli.err, HasSubstr("[3/3] /c.docx\n"));
+    EXPECT_THAT(cli.err, HasSubstr("2 of 3 documents done, 1 failed.\n"));
+}
+
+struct QuestionCase {
+    const char* name;
+    std::vector<std::string> extraArgs;
+    bool inputIsTerminal;
+    std::string input;
+    int expectedStatus;
+    std::string expectedText;
+};
+
+void PrintTo(const QuestionCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CliWordQuestionTest : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(CliWordQuestionTest, AnswersTheQuestionAsTheSituationAllows) {
+    Invocation cli;
+    cli.processes = FixedProcesses::withWordProcessor();
+    cli.inputIsTerminal = GetParam().inputIsTerminal;
+    cli.input = GetParam().input;
+    std::vector<std::string> args = GetParam().extraArgs;
+    args.insert(args.end(), {"--header-append", "x", "/a.docx"});
+
+    EXPECT_EQ(cli.run(args), GetParam().expectedStatus);
+
+    EXPECT_THAT(cli.err, HasSubstr("Word may be open. It is recommended that you close Word "
+                                   "first.\n\nWould you like to proceed anyway?\n"));
+    EXPECT_THAT(cli.err, HasSubstr(GetParam().expectedText));
+    if (GetParam().expectedStatus == kExitWordProcessorRunning) {
+        EXPECT_TRUE(cli.log.calls.empty());
+        EXPECT_THAT(cli.err, HasSubstr("give --yes to go on anyway.\n"));
+    } else {
+        EXPECT_THAT(cli.opened(), ::testing::ElementsAre("/a.docx"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliWordQuestionTest,
+    ::testing::Values(
+        QuestionCase{"NoTerminalStops",
+                     {},
+                     false,
+                     "y\n",
+                     kExitWordProcessorRunning,
+                     "No terminal to answer on, so the answer is No"},
+        QuestionCase{
+            "YesGoesOnUnasked", {"--yes"}, false, "", kExitDone, "Going on, as --yes asks.\n"},
+        QuestionCase{"TerminalAnswerNo", {}, true, "n\n", kExitWordProcessorRunning, "[Y/n] "},
+        QuestionCase{"TerminalEnterMeansYes", {}, true, "\n", kExitDone, "[Y/n] "},
+        QuestionCase{"TerminalAsksAgain",
+                     {},
+                     true,
+                     "maybe\n YES \n",
+                     kExitDone,
+                     "Please answer y or n.\n[Y/n] "},
+        QuestionCase{"TerminalEndOfInputStops", {}, true, "", kExitWordProcessorRunning, "[Y/n] "}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace folioset::cli
