@@ -7,10 +7,24 @@ namespace folioset::cli {
 namespace {
 
 constexpr int kBarWidth = 30;
+// Keeps the bar on one line of an 80-column terminal, so that redrawing it in place works.
+constexpr std::size_t kNameBytes = 40;
 
-std::string fileName(const std::string& path) {
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+}
+
+std::string shortFileName(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() <= kNameBytes) {
+        return name;
+    }
+    std::size_t cut = kNameBytes - 3;
+    while (cut > 0 && isContinuationByte(name[cut])) {
+        --cut;
+    }
+    return name.substr(0, cut) + "...";
 }
 
 } // namespace
@@ -41,7 +55,7 @@ void ConsoleView::documentStarting(int position, int count, const std::string& p
     const int filled = count > 0 ? (position - 1) * kBarWidth / count : 0;
     err_ << "\r\033[K[" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << counter << ' '
-         << fileName(path) << std::flush;
+         << shortFileName(path) << std::flush;
     barShown_ = true;
 }
 

@@ -150,6 +150,14 @@ TEST(CliTest, OnATerminalDrawsABarAndClearsItBeforeTheSummary) {
     EXPECT_TRUE(cli.err.ends_with("\r\033[KDone.\n2 of 2 documents done.\n"));
 }
 
+TEST(CliTest, TheBarShortensLongNamesWithoutSplittingACharacter) {
+    Invocation cli;
+    cli.errorIsTerminal = true;
+    const std::string name = std::string(36, 'a') + "\xC3\xA9t\xC3\xA9-rapport-final.docx";
+    EXPECT_EQ(cli.run({"--footer-append", "x", "/docs/" + name}), kExitDone);
+    EXPECT_THAT(cli.err, HasSubstr("] 1/1 " + std::string(36, 'a') + "...\r"));
+}
+
 TEST(CliTest, NoDocumentsSaysNoFilesAdded) {
     Invocation cli;
     EXPECT_EQ(cli.run({"--header-append", "x"}), kExitDone);
