@@ -26,7 +26,9 @@ inline constexpr std::string_view relationships =
     "application/vnd.openxmlformats-package.relationships+xml";
 } // namespace contentType
 
-class Package;
+namespace detail {
+struct PackageState;
+}
 
 // A view of [Content_Types].xml inside its package. Part names are the package's zip entry
 // names ("word/header1.xml"); the leading "/" of the file's PartName attributes is handled here.
@@ -47,13 +49,13 @@ class ContentTypes {
     void removeOverride(std::string_view partName);
 
   private:
-    friend class Package;
-    explicit ContentTypes(Package& package) : package_(&package) {}
+    friend struct detail::PackageState;
+    explicit ContentTypes(detail::PackageState& state) : state_(&state) {}
 
     const pugi::xml_document& document() const;
     pugi::xml_document& editDocument();
 
-    Package* package_;
+    detail::PackageState* state_;
 };
 
 } // namespace folioset::docx

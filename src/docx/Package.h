@@ -25,6 +25,10 @@ class xml_document;
 
 namespace folioset::docx {
 
+namespace detail {
+struct PackageState;
+}
+
 class Package {
   public:
     // Refuses, with one sentence naming the file, anything that is not a Word package: a missing
@@ -110,11 +114,7 @@ class Package {
     void save() { saveAs(path()); }
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-
-    friend class ContentTypes;
-    friend class Relationships;
+    std::unique_ptr<detail::PackageState> state_;
 };
 
 } // namespace folioset::docx

@@ -15,7 +15,9 @@ class xml_document;
 
 namespace folioset::docx {
 
-class Package;
+namespace detail {
+struct PackageState;
+}
 
 struct Relationship {
     std::string id;
@@ -55,16 +57,16 @@ class Relationships {
     void remove(std::string_view id);
 
   private:
-    friend class Package;
-    Relationships(Package& package, std::string source, std::string rels)
-        : package_(&package), source_(std::move(source)), rels_(std::move(rels)) {}
+    friend struct detail::PackageState;
+    Relationships(detail::PackageState& state, std::string source, std::string rels)
+        : state_(&state), source_(std::move(source)), rels_(std::move(rels)) {}
 
     // Null when the .rels file does not exist.
     const pugi::xml_document* document() const;
     pugi::xml_document& editDocument();
     std::string addEntry(std::string_view type, std::string_view target, bool external);
 
-    Package* package_;
+    detail::PackageState* state_;
     std::string source_;
     std::string rels_;
 };

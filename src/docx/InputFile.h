@@ -1,0 +1,15 @@
+#pragma once
+
+// Opening a document file for reading, and telling the user plainly when it is not a .docx
+// package at all: missing, a folder, unreadable, empty, a legacy .doc, an encrypted document,
+// RTF or anything else that does not start like a ZIP package.
+
+#include <string>
+
+namespace folioset::docx {
+
+// Returns a read-only descriptor positioned at the start of a file that begins with a ZIP local
+// file header; raises Error naming the file otherwise.
+int openZipPackageFile(const std::string& path);
+
+} // namespace folioset::docx

@@ -1,0 +1,160 @@
+#include "docx/Namespaces.h"
+
+#include <cstring>
+
+namespace folioset::docx {
+
+std::string relationshipType(Flavor flavor, std::string_view name) {
+    std::string type(ns::relationshipTypeBase.uri(flavor));
+    type += name;
+    return type;
+}
+
+bool isRelationshipType(std::string_view type, std::string_view name) noexcept {
+    for (std::string_view base :
+         {ns::relationshipTypeBase.transitional, ns::relationshipTypeBase.strict}) {
+        if (type.size() == base.size() + name.size() && type.starts_with(base) &&
+            type.ends_with(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view localName(std::string_view qualifiedName) noexcept {
+    const auto colon = qualifiedName.find(':');
+    return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+}
+
+std::string_view prefix(std::string_view qualifiedName) noexcept {
+    const auto colon = qualifiedName.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : qualifiedName.substr(0, colon);
+}
+
+std::optional<std::string_view> namespaceUriOfPrefix(pugi::xml_node node,
+                                                     std::string_view prefixName) noexcept {
+    if (prefixName == "xml") {
+        return ns::xml;
+    }
+    for (; node; node = node.parent()) {
+        if (node.type() != pugi::node_element) {
+            continue;
+        }
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (prefixName.empty() ? name == "xmlns"
+                                   : (name.size() == prefixName.size() + 6 &&
+                                      name.starts_with("xmlns:") && name.ends_with(prefixName))) {
+                return std::string_view(a.value());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view namespaceUri(pugi::xml_node element) noexcept {
+    if (element.type() != pugi::node_element) {
+        return {};
+    }
+    return namespaceUriOfPrefix(element, prefix(element.name())).value_or(std::string_view{});
+}
+
+std::string_view namespaceUri(pugi::xml_node element, pugi::xml_attribute attr) noexcept {
+    const std::string_view p = prefix(attr.name());
+    if (p.empty() || p == "xmlns") {
+        return p.empty() ? std::string_view{} : ns::xmlns;
+    }
+    return namespaceUriOfPrefix(element, p).value_or(std::string_view{});
+}
+
+bool isElement(pugi::xml_node node, const Namespace& nsp, std::string_view local) noexcept {
+    return node.type() == pugi::node_element && localName(node.name()) == local &&
+           nsp.matches(namespaceUri(node));
+}
+
+pugi::xml_node child(pugi::xml_node parent, const Namespace& nsp, std::string_view local) noexcept {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (isElement(c, nsp, local)) {
+            return c;
+        }
+    }
+    return {};
+}
+
+pugi::xml_attribute attribute(pugi::xml_node element, const Namespace& nsp,
+                              std::string_view local) noexcept {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        if (localName(a.name()) == local && !prefix(a.name()).empty() &&
+            nsp.matches(namespaceUri(element, a))) {
+            return a;
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> prefixForUri(pugi::xml_node node, std::string_view uri) {
+    // The nearest declaration wins, and a prefix counts only if no nearer scope rebinds it.
+    for (pugi::xml_node n = node; n; n = n.parent()) {
+        if (n.type() != pugi::node_element) {
+            continue;
+        }
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (uri != a.value()) {
+                continue;
+            }
+            std::string_view p;
+            if (name == "xmlns") {
+                p = {};
+            } else if (name.starts_with("xmlns:")) {
+                p = name.substr(6);
+            } else {
+                continue;
+            }
+            const auto bound = namespaceUriOfPrefix(node, p);
+            if (bound && *bound == uri) {
+                return std::string(p);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> prefixFor(pugi::xml_node node, const Namespace& nsp) {
+    if (auto p = prefixForUri(node, nsp.transitional)) {
+        return p;
+    }
+    if (nsp.strict != nsp.transitional) {
+        return prefixForUri(node, nsp.strict);
+    }
+    return std::nullopt;
+}
+
+std::string qualify(std::string_view prefixName, std::string_view local) {
+    std::string name;
+    if (!prefixName.empty()) {
+        name.append(prefixName).push_back(':');
+    }
+    name.append(local);
+    return name;
+}
+
+std::string declarePrefix(pugi::xml_node root, std::string_view preferredPrefix,
+                          std::string_view uri) {
+    if (auto existing = prefixForUri(root, uri)) {
+        // A default namespace cannot qualify attributes, so it only serves elements; callers
+        // that need a prefix for attributes ask with a non-empty preferred prefix.
+        if (!existing->empty() || preferredPrefix.empty()) {
+            return *existing;
+        }
+    }
+    std::string candidate(preferredPrefix.empty() ? std::string_view("ns") : preferredPrefix);
+    for (int n = 1; namespaceUriOfPrefix(root, candidate).has_value(); ++n) {
+        candidate =
+            std::string(preferredPrefix.empty() ? "ns" : preferredPrefix) + std::to_string(n);
+    }
+    root.append_attribute(("xmlns:" + candidate).c_str()).set_value(std::string(uri).c_str());
+    return candidate;
+}
+
+} // namespace folioset::docx

@@ -1,0 +1,15 @@
+#pragma once
+
+// Reading the stream names of an OLE2 compound file (the container of legacy .doc files and of
+// password-encrypted Office Open XML documents), enough to tell the two apart.
+
+#include <string>
+#include <vector>
+
+namespace folioset::docx {
+
+// The names of the entries in the compound file's directory, read through `fd`; empty when the
+// directory cannot be read.
+std::vector<std::string> ole2StreamNames(int fd);
+
+} // namespace folioset::docx

@@ -1,0 +1,519 @@
+#include "docx/Package.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include "docx/Error.h"
+#include "docx/InputFile.h"
+#include "docx/PackageState.h"
+
+namespace folioset::docx {
+
+namespace detail {
+
+std::string lowercase(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return out;
+}
+
+PackageState::~PackageState() {
+    if (zip != nullptr) {
+        zip_discard(zip);
+    }
+}
+
+void PackageState::fail(const std::string& reason) const {
+    throw Error(path, reason);
+}
+
+Entry* PackageState::find(std::string_view name) const {
+    std::string_view n = name;
+    while (n.starts_with('/')) {
+        n.remove_prefix(1);
+    }
+    const auto it = byName.find(lowercase(n));
+    if (it == byName.end() || it->second->removed) {
+        return nullptr;
+    }
+    return it->second;
+}
+
+Entry& PackageState::require(std::string_view name) const {
+    Entry* entry = find(name);
+    if (entry == nullptr || entry->directory) {
+        fail("the document has no part named " + std::string(name));
+    }
+    return *entry;
+}
+
+Entry& PackageState::add(std::string_view name) {
+    std::string_view n = name;
+    while (n.starts_with('/')) {
+        n.remove_prefix(1);
+    }
+    if (n.empty() || n.ends_with('/')) {
+        fail("\"" + std::string(name) + "\" cannot name a part");
+    }
+    const std::string key = lowercase(n);
+    const auto it = byName.find(key);
+    if (it != byName.end()) {
+        Entry& old = *it->second;
+        if (!old.removed) {
+            return old;
+        }
+        // A removed part that comes back is a new entry at the end.
+        byName.erase(it);
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->name = std::string(n);
+    Entry& ref = *entry;
+    entries.push_back(std::move(entry));
+    byName[key] = &ref;
+    return ref;
+}
+
+std::string PackageState::readStored(const Entry& entry) const {
+    std::string out;
+    if (!entry.index) {
+        return out;
+    }
+    zip_file_t* file = zip_fopen_index(zip, *entry.index, 0);
+    if (file == nullptr) {
+        const zip_error_t* error = zip_get_error(zip);
+        fail("the document is damaged: " + entry.name + " cannot be read (" +
+             zip_error_strerror(const_cast<zip_error_t*>(error)) + ")");
+    }
+    out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(entry.size, 1u << 26)));
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            zip_error_t* error = zip_file_get_error(file);
+            const bool crc = zip_error_code_zip(error) == ZIP_ER_CRC;
+            const std::string detail = zip_error_strerror(error);
+            zip_fclose(file);
+            fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
+                     : "the document is damaged: " + entry.name + " cannot be read (" + detail +
+                           ")");
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    zip_fclose(file);
+    if (out.size() != entry.size) {
+        fail("the document is damaged: " + entry.name + " is shorter than its directory says");
+    }
+    return out;
+}
+
+std::string PackageState::currentBytes(const Entry& entry) const {
+    if (entry.replaced) {
+        return entry.bytes;
+    }
+    if (entry.xmlChanged && entry.xml) {
+        return entry.xml->serialize();
+    }
+    std::string stored = readStored(entry);
+    if (entry.splices.empty()) {
+        return stored;
+    }
+    std::string out;
+    std::uint64_t pos = 0;
+    for (const Splice& s : entry.splices) {
+        out.append(stored, static_cast<size_t>(pos), static_cast<size_t>(s.offset - pos));
+        out += s.replacement;
+        pos = s.offset + s.length;
+    }
+    out.append(stored, static_cast<size_t>(pos));
+    return out;
+}
+
+const XmlPart& PackageState::parsed(Entry& entry) const {
+    if (!entry.xml) {
+        if (!entry.splices.empty()) {
+            entry.xml = XmlPart::parse(currentBytes(entry), path, entry.name);
+        } else {
+            const std::string bytes = entry.replaced ? entry.bytes : readStored(entry);
+            entry.xml = XmlPart::parse(bytes, path, entry.name);
+        }
+    }
+    return *entry.xml;
+}
+
+const pugi::xml_document* PackageState::xmlIfExists(std::string_view name) const {
+    Entry* entry = find(name);
+    if (entry == nullptr || entry->directory) {
+        return nullptr;
+    }
+    return &parsed(*entry).document();
+}
+
+pugi::xml_document& PackageState::editXml(std::string_view name) {
+    Entry& entry = require(name);
+    if (!entry.splices.empty()) {
+        fail("the part " + entry.name + " cannot be edited as XML once it is spliced");
+    }
+    parsed(entry);
+    entry.xmlChanged = true;
+    if (entry.replaced) {
+        entry.replaced = false;
+        entry.bytes.clear();
+    }
+    modified = true;
+    return entry.xml->document();
+}
+
+pugi::xml_document& PackageState::createXml(std::string_view name) {
+    Entry& entry = add(name);
+    entry.xml = XmlPart::fresh();
+    entry.xmlChanged = true;
+    entry.replaced = false;
+    entry.bytes.clear();
+    entry.splices.clear();
+    modified = true;
+    return entry.xml->document();
+}
+
+Relationships& PackageState::relationshipsOf(std::string_view sourcePart) {
+    std::string source(sourcePart);
+    while (source.starts_with('/')) {
+        source.erase(0, 1);
+    }
+    if (Entry* entry = find(source)) {
+        source = entry->name;
+    }
+    const std::string key = lowercase(source);
+    auto it = relationships.find(key);
+    if (it == relationships.end()) {
+        std::unique_ptr<Relationships> rels(new Relationships(*this, source, relsPartFor(source)));
+        it = relationships.emplace(key, std::move(rels)).first;
+    }
+    return *it->second;
+}
+
+} // namespace detail
+
+namespace {
+
+bool isWordMainContentType(std::string_view type) {
+    return type.starts_with("application/vnd.openxmlformats-officedocument.wordprocessingml.") ||
+           type.starts_with("application/vnd.ms-word.");
+}
+
+} // namespace
+
+Package::Package(std::string path) : state_(std::make_unique<detail::PackageState>()) {
+    detail::PackageState& s = *state_;
+    s.path = std::move(path);
+    const int fd = openZipPackageFile(s.path);
+    int errorCode = 0;
+    s.zip = zip_fdopen(fd, ZIP_CHECKCONS, &errorCode);
+    if (s.zip == nullptr) {
+        close(fd);
+        switch (errorCode) {
+        case ZIP_ER_NOZIP:
+        case ZIP_ER_INCONS:
+        case ZIP_ER_EOF:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            s.fail("the document is damaged or incomplete: its ZIP directory cannot be read");
+        case ZIP_ER_MEMORY:
+            s.fail("there is not enough memory to open the document");
+        default: {
+            zip_error_t error;
+            zip_error_init_with_code(&error, errorCode);
+            const std::string detail = zip_error_strerror(&error);
+            zip_error_fini(&error);
+            s.fail("the document cannot be opened as a ZIP package (" + detail + ")");
+        }
+        }
+    }
+    const zip_int64_t count = zip_get_num_entries(s.zip, 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(s.zip, i, ZIP_FL_ENC_GUESS, &st) != 0 || st.name == nullptr) {
+            s.fail("the document is damaged: entry " + std::to_string(i) +
+                   " of its ZIP directory cannot be read");
+        }
+        std::string name = st.name;
+        const std::string key = detail::lowercase(name);
+        if (s.byName.contains(key)) {
+            s.fail("the document is damaged: it holds two entries named " + name);
+        }
+        auto entry = std::make_unique<detail::Entry>();
+        entry->directory = name.ends_with('/');
+        entry->name = std::move(name);
+        entry->index = i;
+        entry->size = st.size;
+        entry->crc = st.crc;
+        s.byName[key] = entry.get();
+        s.entries.push_back(std::move(entry));
+    }
+    if (s.find("[Content_Types].xml") == nullptr) {
+        s.fail("the document is damaged or not a Word document: it has no [Content_Types].xml");
+    }
+    if (s.find("_rels/.rels") == nullptr) {
+        s.fail("the document is damaged or not a Word document: it has no _rels/.rels, so its "
+               "main part cannot be found");
+    }
+    const Relationships& root = s.relationshipsOf("");
+    std::optional<Relationship> office;
+    for (const Relationship& r : root.list()) {
+        if (!r.external && isRelationshipType(r.type, "officeDocument")) {
+            office = r;
+            s.flavor = r.type.starts_with(ns::relationshipTypeBase.strict) ? Flavor::Strict
+                                                                           : Flavor::Transitional;
+            break;
+        }
+    }
+    if (!office) {
+        s.fail("this is not a Word document: the package has no main document");
+    }
+    const auto main = root.resolve(*office);
+    if (!main || s.find(*main) == nullptr) {
+        s.fail("the document is damaged: its main part " + office->target + " is missing");
+    }
+    s.mainPart = s.find(*main)->name;
+    const std::string type = s.contentTypes.typeOf(s.mainPart);
+    if (!isWordMainContentType(type) || !type.ends_with(".main+xml")) {
+        if (type.find("spreadsheetml") != std::string::npos) {
+            s.fail("this is an Excel workbook, not a Word document");
+        }
+        if (type.find("presentationml") != std::string::npos) {
+            s.fail("this is a PowerPoint presentation, not a Word document");
+        }
+        s.fail("this is not a Word document: the package holds no Word main document (its main "
+               "part is " +
+               (type.empty() ? std::string("untyped") : type) + ")");
+    }
+}
+
+Package::~Package() = default;
+Package::Package(Package&&) noexcept = default;
+Package& Package::operator=(Package&&) noexcept = default;
+
+const std::string& Package::path() const noexcept {
+    return state_->path;
+}
+Flavor Package::flavor() const noexcept {
+    return state_->flavor;
+}
+const std::string& Package::mainDocumentPart() const noexcept {
+    return state_->mainPart;
+}
+
+std::optional<std::string> Package::mainDocumentRelated(std::string_view name) const {
+    const Relationships& rels = relationships(state_->mainPart);
+    for (const Relationship& r : rels.findByType(name)) {
+        if (auto part = rels.resolve(r); part && hasPart(*part)) {
+            return findPart(*part);
+        }
+    }
+    return std::nullopt;
+}
+
+bool Package::hasPart(std::string_view name) const {
+    const detail::Entry* entry = state_->find(name);
+    return entry != nullptr && !entry->directory;
+}
+
+std::optional<std::string> Package::findPart(std::string_view name) const {
+    const detail::Entry* entry = state_->find(name);
+    if (entry == nullptr || entry->directory) {
+        return std::nullopt;
+    }
+    return entry->name;
+}
+
+std::vector<std::string> Package::partNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : state_->entries) {
+        if (!entry->removed && !entry->directory) {
+            names.push_back(entry->name);
+        }
+    }
+    return names;
+}
+
+std::uint64_t Package::partSize(std::string_view name) const {
+    const detail::Entry& entry = state_->require(name);
+    if (entry.untouched()) {
+        return entry.size;
+    }
+    return state_->currentBytes(entry).size();
+}
+
+std::string Package::readBytes(std::string_view name) const {
+    return state_->currentBytes(state_->require(name));
+}
+
+void Package::readChunks(std::string_view name,
+                         const std::function<bool(std::string_view)>& sink) const {
+    const detail::Entry& entry = state_->require(name);
+    if (!entry.index) {
+        const std::string bytes = state_->currentBytes(entry);
+        sink(bytes);
+        return;
+    }
+    zip_file_t* file = zip_fopen_index(state_->zip, *entry.index, 0);
+    if (file == nullptr) {
+        state_->fail("the document is damaged: " + entry.name + " cannot be read");
+    }
+    std::string buffer(1 << 16, '\0');
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (n < 0) {
+            const bool crc = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
+            zip_fclose(file);
+            state_->fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
+                             : "the document is damaged: " + entry.name + " cannot be read");
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<zip_uint64_t>(n);
+        bool more = false;
+        try {
+            more = sink(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
+        if (!more) {
+            zip_fclose(file);
+            return;
+        }
+    }
+    zip_fclose(file);
+    if (total != entry.size) {
+        state_->fail("the document is damaged: " + entry.name +
+                     " is shorter than its directory says");
+    }
+}
+
+bool Package::hasSameBytes(std::string_view name, std::string_view bytes) const {
+    const detail::Entry* entry = state_->find(name);
+    if (entry == nullptr || entry->directory) {
+        return false;
+    }
+    if (entry->untouched() && entry->index) {
+        if (entry->size != bytes.size()) {
+            return false;
+        }
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (size_t pos = 0; pos < bytes.size();) {
+            const size_t n = std::min<size_t>(bytes.size() - pos, 1u << 30);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + pos),
+                        static_cast<uInt>(n));
+            pos += n;
+        }
+        if (static_cast<std::uint32_t>(crc) != entry->crc) {
+            return false;
+        }
+    }
+    return state_->currentBytes(*entry) == bytes;
+}
+
+std::optional<std::string> Package::findPartWithBytes(std::string_view bytes) const {
+    for (const auto& entry : state_->entries) {
+        if (!entry->removed && !entry->directory &&
+            (!entry->untouched() || entry->size == bytes.size()) &&
+            hasSameBytes(entry->name, bytes)) {
+            return entry->name;
+        }
+    }
+    return std::nullopt;
+}
+
+const pugi::xml_document& Package::xml(std::string_view name) const {
+    return state_->parsed(state_->require(name)).document();
+}
+
+pugi::xml_document& Package::editXml(std::string_view name) {
+    return state_->editXml(name);
+}
+
+void Package::addPart(std::string_view name, std::string bytes) {
+    detail::Entry& entry = state_->add(name);
+    entry.bytes = std::move(bytes);
+    entry.replaced = true;
+    entry.xmlChanged = false;
+    entry.xml.reset();
+    entry.splices.clear();
+    state_->modified = true;
+}
+
+pugi::xml_document& Package::addXmlPart(std::string_view name) {
+    return state_->createXml(name);
+}
+
+void Package::removePart(std::string_view name) {
+    detail::Entry& entry = state_->require(name);
+    entry.removed = true;
+    entry.xml.reset();
+    entry.bytes.clear();
+    state_->modified = true;
+}
+
+void Package::splicePart(std::string_view name, std::uint64_t offset, std::uint64_t length,
+                         std::string replacement) {
+    detail::Entry& entry = state_->require(name);
+    if (!entry.index || entry.replaced || entry.xmlChanged) {
+        state_->fail("the part " + entry.name + " cannot be spliced once it is replaced or edited");
+    }
+    if (offset > entry.size || length > entry.size - offset) {
+        state_->fail("a change to " + entry.name + " lies outside the part");
+    }
+    auto& splices = entry.splices;
+    const auto at =
+        std::lower_bound(splices.begin(), splices.end(), offset,
+                         [](const detail::Splice& s, std::uint64_t o) { return s.offset < o; });
+    if ((at != splices.end() && offset + length > at->offset) ||
+        (at != splices.begin() && std::prev(at)->offset + std::prev(at)->length > offset)) {
+        state_->fail("two changes to " + entry.name + " overlap");
+    }
+    splices.insert(at, detail::Splice{offset, length, std::move(replacement)});
+    // A parsed copy would no longer match the bytes that will be saved.
+    entry.xml.reset();
+    state_->modified = true;
+}
+
+std::string Package::uniquePartName(std::string_view stem, std::string_view extension) const {
+    for (unsigned n = 1;; ++n) {
+        std::string name = std::string(stem) + std::to_string(n) + "." + std::string(extension);
+        if (state_->find(name) == nullptr) {
+            return name;
+        }
+    }
+}
+
+ContentTypes& Package::contentTypes() {
+    return state_->contentTypes;
+}
+const ContentTypes& Package::contentTypes() const {
+    return state_->contentTypes;
+}
+
+Relationships& Package::relationships(std::string_view sourcePart) {
+    return state_->relationshipsOf(sourcePart);
+}
+
+const Relationships& Package::relationships(std::string_view sourcePart) const {
+    return state_->relationshipsOf(sourcePart);
+}
+
+bool Package::modified() const noexcept {
+    return state_->modified;
+}
+
+} // namespace folioset::docx

@@ -1,0 +1,284 @@
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "docx/DurableReplace.h"
+#include "docx/Error.h"
+#include "docx/Package.h"
+#include "docx/PackageState.h"
+
+namespace folioset::docx {
+
+namespace {
+
+// Streams a stored part with byte ranges replaced, so a large part changed in one place is
+// never held whole.
+class SplicedSource {
+  public:
+    SplicedSource(zip_t* archive, zip_uint64_t index, const std::vector<detail::Splice>& splices)
+        : archive_(archive), index_(index), splices_(splices) {
+        zip_error_init(&error_);
+    }
+    ~SplicedSource() {
+        closeFile();
+        zip_error_fini(&error_);
+    }
+    SplicedSource(const SplicedSource&) = delete;
+    SplicedSource& operator=(const SplicedSource&) = delete;
+
+    static zip_int64_t callback(void* userdata, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        auto* self = static_cast<SplicedSource*>(userdata);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            return self->open();
+        case ZIP_SOURCE_READ:
+            return self->read(static_cast<char*>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            self->closeFile();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            return 0;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+  private:
+    zip_int64_t open() {
+        closeFile();
+        file_ = zip_fopen_index(archive_, index_, 0);
+        if (file_ == nullptr) {
+            zip_error_set(&error_, zip_error_code_zip(zip_get_error(archive_)), 0);
+            return -1;
+        }
+        position_ = 0;
+        next_ = 0;
+        emitting_ = false;
+        emitted_ = 0;
+        return 0;
+    }
+
+    void closeFile() {
+        if (file_ != nullptr) {
+            zip_fclose(file_);
+            file_ = nullptr;
+        }
+    }
+
+    zip_int64_t readFile(char* out, zip_uint64_t length) {
+        const zip_int64_t n = zip_fread(file_, out, length);
+        if (n < 0) {
+            zip_error_set(&error_, zip_error_code_zip(zip_file_get_error(file_)), 0);
+        }
+        return n;
+    }
+
+    zip_int64_t read(char* out, zip_uint64_t length) {
+        zip_uint64_t done = 0;
+        while (done < length) {
+            if (emitting_) {
+                const std::string& text = splices_[next_].replacement;
+                const size_t n =
+                    std::min<size_t>(text.size() - emitted_, static_cast<size_t>(length - done));
+                std::memcpy(out + done, text.data() + emitted_, n);
+                emitted_ += n;
+                done += n;
+                if (emitted_ == text.size()) {
+                    emitting_ = false;
+                    ++next_;
+                }
+                continue;
+            }
+            if (next_ < splices_.size() && position_ == splices_[next_].offset) {
+                // Skip the replaced range of the original, then emit its replacement.
+                zip_uint64_t skip = splices_[next_].length;
+                char scratch[8192];
+                while (skip > 0) {
+                    const zip_int64_t n =
+                        readFile(scratch, std::min<zip_uint64_t>(skip, sizeof scratch));
+                    if (n <= 0) {
+                        if (n == 0) {
+                            zip_error_set(&error_, ZIP_ER_EOF, 0);
+                        }
+                        return -1;
+                    }
+                    skip -= static_cast<zip_uint64_t>(n);
+                    position_ += static_cast<zip_uint64_t>(n);
+                }
+                emitting_ = true;
+                emitted_ = 0;
+                continue;
+            }
+            zip_uint64_t want = length - done;
+            if (next_ < splices_.size()) {
+                want = std::min(want, splices_[next_].offset - position_);
+            }
+            const zip_int64_t n = readFile(out + done, want);
+            if (n < 0) {
+                return -1;
+            }
+            if (n == 0) {
+                if (next_ < splices_.size()) {
+                    zip_error_set(&error_, ZIP_ER_EOF, 0);
+                    return -1;
+                }
+                break;
+            }
+            done += static_cast<zip_uint64_t>(n);
+            position_ += static_cast<zip_uint64_t>(n);
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    zip_t* archive_;
+    zip_uint64_t index_;
+    std::vector<detail::Splice> splices_;
+    zip_error_t error_;
+    zip_file_t* file_ = nullptr;
+    zip_uint64_t position_ = 0;
+    size_t next_ = 0;
+    bool emitting_ = false;
+    size_t emitted_ = 0;
+};
+
+class ArchiveWriter {
+  public:
+    ArchiveWriter(const std::string& packagePath, const std::string& tempPath)
+        : packagePath_(packagePath) {
+        int code = 0;
+        archive_ = zip_open(tempPath.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+        if (archive_ == nullptr) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, code);
+            const std::string detail = zip_error_strerror(&error);
+            zip_error_fini(&error);
+            throw Error(packagePath_, "the document could not be saved: a temporary file "
+                                      "cannot be created beside it (" +
+                                          detail + ")");
+        }
+    }
+    ~ArchiveWriter() {
+        if (archive_ != nullptr) {
+            zip_discard(archive_);
+        }
+    }
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    zip_t* archive() const { return archive_; }
+
+    // Adds `source` (owned from here on) as entry `name` and returns its index.
+    zip_uint64_t add(const std::string& name, zip_source_t* source) {
+        if (source == nullptr) {
+            fail("a part cannot be prepared: " + name);
+        }
+        const zip_int64_t index =
+            zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            fail("a part cannot be written: " + name);
+        }
+        return static_cast<zip_uint64_t>(index);
+    }
+
+    void close() {
+        if (zip_close(archive_) != 0) {
+            fail(zip_error_strerror(zip_get_error(archive_)));
+        }
+        archive_ = nullptr;
+    }
+
+    [[noreturn]] void fail(const std::string& detail) const {
+        throw Error(packagePath_, "the document could not be saved (" + detail + ")");
+    }
+
+  private:
+    std::string packagePath_;
+    zip_t* archive_ = nullptr;
+};
+
+} // namespace
+
+void Package::saveAs(const std::string& path) {
+    detail::PackageState& s = *state_;
+    replaceFileDurably(path, [&](const std::string& tempPath) {
+        ArchiveWriter writer(path, tempPath);
+        zip_t* out = writer.archive();
+        // Serialised parts must outlive the archive until it is closed.
+        std::deque<std::string> buffers;
+        for (const auto& entryPtr : s.entries) {
+            const detail::Entry& entry = *entryPtr;
+            if (entry.removed) {
+                continue;
+            }
+            zip_stat_t st;
+            zip_stat_init(&st);
+            const bool stored = entry.index.has_value();
+            if (stored && zip_stat_index(s.zip, *entry.index, 0, &st) != 0) {
+                writer.fail("the original entry " + entry.name + " cannot be read");
+            }
+            zip_uint64_t index = 0;
+            if (entry.untouched() && stored) {
+                index = writer.add(
+                    entry.name, zip_source_zip(out, s.zip, *entry.index, ZIP_FL_COMPRESSED, 0, -1));
+                // Keeping the entry's own method is what lets libzip copy its bytes raw.
+                if (zip_set_file_compression(out, index, static_cast<zip_int32_t>(st.comp_method),
+                                             0) != 0) {
+                    writer.fail("the compression of " + entry.name + " cannot be kept");
+                }
+            } else {
+                zip_source_t* source = nullptr;
+                if (!entry.splices.empty()) {
+                    auto* spliced = new SplicedSource(s.zip, *entry.index, entry.splices);
+                    source = zip_source_function(out, &SplicedSource::callback, spliced);
+                    if (source == nullptr) {
+                        delete spliced;
+                    }
+                } else {
+                    buffers.push_back(s.currentBytes(entry));
+                    const std::string& data = buffers.back();
+                    source = zip_source_buffer(out, data.data(), data.size(), 0);
+                }
+                index = writer.add(entry.name, source);
+                const bool tiny = !entry.splices.empty() ? false : buffers.back().empty();
+                if (zip_set_file_compression(out, index, tiny ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                             tiny ? 0 : 6) != 0) {
+                    writer.fail("the compression of " + entry.name + " cannot be set");
+                }
+            }
+            if (stored) {
+                zip_uint8_t system = 0;
+                zip_uint32_t attributes = 0;
+                if (zip_file_get_external_attributes(s.zip, *entry.index, 0, &system,
+                                                     &attributes) == 0) {
+                    zip_file_set_external_attributes(out, index, 0, system, attributes);
+                }
+                if ((st.valid & ZIP_STAT_MTIME) != 0) {
+                    zip_file_set_mtime(out, index, st.mtime, 0);
+                }
+            }
+        }
+        int commentLength = 0;
+        if (const char* comment = zip_get_archive_comment(s.zip, &commentLength, ZIP_FL_ENC_RAW);
+            comment != nullptr && commentLength > 0) {
+            zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength));
+        }
+        writer.close();
+    });
+}
+
+} // namespace folioset::docx

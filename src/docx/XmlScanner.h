@@ -1,0 +1,61 @@
+#pragma once
+
+// A forward-only scanner of XML tags over a stream of chunks, for large parts that should not be
+// parsed whole (a main document of tens of megabytes): it reports every start, empty and end
+// tag with its byte offsets, and can capture the raw bytes of one element.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace folioset::docx {
+
+struct XmlTag {
+    enum class Kind { Start, Empty, End };
+    Kind kind = Kind::Start;
+    std::string_view name;
+    // The whole tag, from "<" to ">".
+    std::string_view text;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+// The attributes written in a start or empty tag, values as written (entities not expanded).
+std::vector<std::pair<std::string_view, std::string_view>> tagAttributes(std::string_view tagText);
+
+class XmlScanner {
+  public:
+    // `onTag` returns false to stop the scan.
+    explicit XmlScanner(std::function<bool(const XmlTag&)> onTag);
+
+    // Feeds the next bytes of the stream; returns false once the scan was stopped.
+    bool feed(std::string_view chunk);
+    // True when the stream ended between tags (not inside one).
+    bool finishedCleanly() const noexcept { return buffer_.size() == consumed_; }
+
+    // From inside onTag: keeps the bytes from the current tag's start until stopCapture().
+    void startCapture();
+    // Ends the capture after the current tag and returns the captured bytes.
+    std::string stopCapture();
+
+  private:
+    // Handles one complete token at the start of the unconsumed bytes; false when it is not
+    // complete yet or the scan stopped.
+    bool step();
+
+    std::function<bool(const XmlTag&)> onTag_;
+    std::string buffer_;
+    size_t consumed_ = 0;
+    std::uint64_t base_ = 0;
+    bool stopped_ = false;
+    bool capturing_ = false;
+    std::string capture_;
+    size_t captureFrom_ = 0;
+    size_t currentBegin_ = 0;
+    size_t currentEnd_ = 0;
+};
+
+} // namespace folioset::docx
