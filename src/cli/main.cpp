@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "word/DocxApplication.h"
+#include "word/transfer/DocxStoryTransfer.h"
 
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        folioset::word::DocxApplicationFactory factory;
+        folioset::word::DocxApplicationFactory factory(folioset::word::makeDocxStoryTransfer());
         const folioset::cli::Environment environment{
             factory, folioset::headerfooter::systemProcesses(), isatty(STDIN_FILENO) == 1,
             isatty(STDERR_FILENO) == 1};

@@ -1,0 +1,207 @@
+#include "cli/Cli.h"
+
+#include "ScriptedDoubles.h"
+#include "TempDir.h"
+#include "docx/Package.h"
+#include "word/DocxApplication.h"
+#include "word/transfer/DocxStoryTransfer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace folioset::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const fs::path kCorpus = FOLIOSET_CORPUS_DIR;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void collectText(const pugi::xml_node& node, std::string& text) {
+    for (const auto& child : node.children()) {
+        const std::string_view name = child.name();
+        if (name == "w:t" || name.ends_with(":t") || name == "t") {
+            text += child.text().get();
+        }
+        collectText(child, text);
+    }
+}
+
+// The text of every header (or footer) part, in part name order.
+std::string storyText(const fs::path& path, const std::string& kind) {
+    const docx::Package package(path.string());
+    std::vector<std::string> parts;
+    for (const auto& part : package.partNames()) {
+        if (part.starts_with("word/" + kind) && part.ends_with(".xml")) {
+            parts.push_back(part);
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string text;
+    for (const auto& part : parts) {
+        collectText(package.xml(part), text);
+    }
+    return text;
+}
+
+class CliEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::is_directory(kCorpus)) {
+            GTEST_SKIP() << "no corpus at " << kCorpus;
+        }
+    }
+
+    fs::path copyOf(const std::string& corpusName, const std::string& as = "") {
+        const fs::path target =
+            dir_.path() / (as.empty() ? fs::path(corpusName).filename().string() : as);
+        fs::copy_file(kCorpus / corpusName, target);
+        return target;
+    }
+
+    int run(std::vector<std::string> args) {
+        word::DocxApplicationFactory factory(word::makeDocxStoryTransfer());
+        const testing::FixedProcesses noWordProcessor;
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const Environment environment{factory, noWordProcessor, false, false};
+        const int status = cli::run(args, in, out, err, environment);
+        err_ = err.str();
+        return status;
+    }
+
+    testing::TempDir dir_;
+    std::string err_;
+};
+
+TEST_F(CliEndToEndTest, AppendsAndReplacesBothSides) {
+    const auto word = copyOf("docxcompose__header_footer.docx");
+    const auto libreOffice = copyOf("docxrs__header_footer.docx");
+    const auto bare = copyOf("docx4j__simple_hf_none.docx");
+
+    ASSERT_EQ(run({"--header-append", " | checked", "--footer-replace", "Page\tend", word,
+                   libreOffice, bare}),
+              kExitDone)
+        << err_;
+
+    EXPECT_EQ(storyText(word, "header"), "Header HHHHH | checked");
+    EXPECT_EQ(storyText(word, "footer"), "Page\tend");
+    EXPECT_EQ(storyText(libreOffice, "header"), "Hello Header | checked");
+    EXPECT_EQ(storyText(libreOffice, "footer"), "Page\tend");
+    EXPECT_EQ(storyText(bare, "header"), " | checked");
+    EXPECT_EQ(storyText(bare, "footer"), "Page\tend");
+    EXPECT_THAT(err_, HasSubstr("3 of 3 documents done.\n"));
+}
+
+TEST_F(CliEndToEndTest, ReplacingTwiceLeavesTheLastTextAlone) {
+    const auto document = copyOf("docxcompose__header_footer.docx");
+    ASSERT_EQ(run({"--header-replace", "First", document}), kExitDone) << err_;
+    ASSERT_EQ(run({"--header-replace", "Second", "--footer-append", "!", document}), kExitDone)
+        << err_;
+    EXPECT_EQ(storyText(document, "header"), "Second");
+    EXPECT_EQ(storyText(document, "footer"), "Footer FFFFF!");
+}
+
+struct BadFileCase {
+    const char* name;
+    std::string badFile;
+};
+
+class CliBadFileTest : public CliEndToEndTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(CliBadFileTest, StopsAtTheBadFileAndLeavesItUnchanged) {
+    const auto first = copyOf("docxcompose__header_footer.docx", "first.docx");
+    const auto bad = copyOf(GetParam().badFile, "bad.docx");
+    const auto last = copyOf("docxrs__header_footer.docx", "last.docx");
+    const std::string badBytes = fileBytes(bad);
+    const std::string lastBytes = fileBytes(last);
+
+    EXPECT_EQ(run({"--header-append", " X", first, bad, last}), kExitDocumentFailed);
+
+    EXPECT_EQ(storyText(first, "header"), "Header HHHHH X");
+    EXPECT_EQ(fileBytes(bad), badBytes);
+    EXPECT_EQ(fileBytes(last), lastBytes);
+    EXPECT_THAT(err_, HasSubstr("error: " + bad.string() + ": "));
+    EXPECT_THAT(err_, HasSubstr("1 of 3 documents done, 1 failed, 1 not processed"));
+    EXPECT_THAT(err_, Not(HasSubstr("Done.")));
+}
+
+TEST_P(CliBadFileTest, KeepGoingDoesTheOthers) {
+    const auto first = copyOf("docxcompose__header_footer.docx", "first.docx");
+    const auto bad = copyOf(GetParam().badFile, "bad.docx");
+    const auto last = copyOf("docxrs__header_footer.docx", "last.docx");
+    const std::string badBytes = fileBytes(bad);
+
+    EXPECT_EQ(run({"--keep-going", "--footer-replace", "Y", first, bad, last}),
+              kExitDocumentFailed);
+
+    EXPECT_EQ(storyText(first, "footer"), "Y");
+    EXPECT_EQ(storyText(last, "footer"), "Y");
+    EXPECT_EQ(fileBytes(bad), badBytes);
+    EXPECT_THAT(err_, HasSubstr("error: " + bad.string() + ": "));
+    EXPECT_THAT(err_, HasSubstr("2 of 3 documents done, 1 failed.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliBadFileTest,
+    ::testing::Values(BadFileCase{"Truncated", "bad/made__truncated-half.docx"},
+                      BadFileCase{"LegacyDoc", "bad/made__legacy-doc-renamed.docx"},
+                      BadFileCase{"PlainText", "bad/made__plain-text.docx"},
+                      BadFileCase{"Encrypted", "bad/poi__bug53475-password-is-pass.docx"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Both sides from one source: copy and paste per side, for every document; the source is
+// never written.
+TEST_F(CliEndToEndTest, TakesHeaderAndFooterFromAnotherDocument) {
+    const auto source = copyOf("docxcompose__header_footer.docx", "source.docx");
+    const auto bare = copyOf("docx4j__simple_hf_none.docx");
+    const auto libreOffice = copyOf("docxrs__header_footer.docx");
+    const std::string sourceBytes = fileBytes(source);
+    const auto sourceTime = fs::last_write_time(source);
+
+    ASSERT_EQ(run({"--header-from", source, "--footer-from", source, bare, libreOffice}), kExitDone)
+        << err_;
+
+    for (const auto& target : {bare, libreOffice}) {
+        EXPECT_EQ(storyText(target, "header"), "Header HHHHH") << target;
+        EXPECT_EQ(storyText(target, "footer"), "Footer FFFFF") << target;
+    }
+    EXPECT_EQ(fileBytes(source), sourceBytes);
+    EXPECT_EQ(fs::last_write_time(source), sourceTime);
+}
+
+TEST_F(CliEndToEndTest, AMissingSourceFailsBeforeTheTargetIsTouched) {
+    const auto target = copyOf("docxcompose__header_footer.docx");
+    const std::string targetBytes = fileBytes(target);
+    const auto missing = dir_.path() / "no-such-source.docx";
+
+    EXPECT_EQ(run({"--header-from", missing, target}), kExitDocumentFailed);
+
+    EXPECT_EQ(fileBytes(target), targetBytes);
+    EXPECT_THAT(err_, HasSubstr("error: " + target.string() + ": " + missing.string() + ": "));
+}
+
+TEST_F(CliEndToEndTest, AMissingDocumentIsReportedAndNothingIsCreated) {
+    const auto missing = dir_.path() / "missing.docx";
+    EXPECT_EQ(run({"--header-append", "x", missing}), kExitDocumentFailed);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_THAT(err_, HasSubstr("error: " + missing.string() + ": "));
+}
+
+} // namespace
+} // namespace folioset::cli
