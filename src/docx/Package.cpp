@@ -111,7 +111,34 @@ std::string PackageState::readStored(const Entry& entry) const {
     if (out.size() != entry.size) {
         fail("the document is damaged: " + entry.name + " is shorter than its directory says");
     }
+    entry.verified = true;
     return out;
+}
+
+void PackageState::verifyStoredEntries() const {
+    std::string buffer(1 << 16, '\0');
+    for (const auto& entry : entries) {
+        if (entry->removed || entry->directory || !entry->index || entry->verified ||
+            !entry->untouched()) {
+            continue;
+        }
+        zip_file_t* file = zip_fopen_index(zip, *entry->index, 0);
+        if (file == nullptr) {
+            fail("the document is damaged: " + entry->name + " cannot be read");
+        }
+        zip_uint64_t total = 0;
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+            total += static_cast<zip_uint64_t>(n);
+        }
+        const bool crc = n < 0 && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
+        zip_fclose(file);
+        if (n < 0 || total != entry->size) {
+            fail(crc ? "the document is damaged: " + entry->name + " fails its checksum"
+                     : "the document is damaged: " + entry->name + " cannot be read");
+        }
+        entry->verified = true;
+    }
 }
 
 std::string PackageState::currentBytes(const Entry& entry) const {
@@ -215,7 +242,7 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
     s.path = std::move(path);
     const int fd = openZipPackageFile(s.path);
     int errorCode = 0;
-    s.zip = zip_fdopen(fd, ZIP_CHECKCONS, &errorCode);
+    s.zip = zip_fdopen(fd, 0, &errorCode);
     if (s.zip == nullptr) {
         close(fd);
         switch (errorCode) {
@@ -399,6 +426,7 @@ void Package::readChunks(std::string_view name,
         state_->fail("the document is damaged: " + entry.name +
                      " is shorter than its directory says");
     }
+    entry.verified = true;
 }
 
 bool Package::hasSameBytes(std::string_view name, std::string_view bytes) const {

@@ -216,6 +216,8 @@ class ArchiveWriter {
 void Package::saveAs(const std::string& path) {
     detail::PackageState& s = *state_;
     replaceFileDurably(path, [&](const std::string& tempPath) {
+        // A damaged member is refused before anything is written, not copied on unnoticed.
+        s.verifyStoredEntries();
         ArchiveWriter writer(path, tempPath);
         zip_t* out = writer.archive();
         // Serialised parts must outlive the archive until it is closed.

@@ -38,6 +38,8 @@ struct Entry {
     bool replaced = false;
     // Set when `xml` is saved serialised.
     bool xmlChanged = false;
+    // Set once the stored bytes were read to the end and their checksum matched.
+    mutable bool verified = false;
     std::string bytes;
     std::unique_ptr<XmlPart> xml;
     std::vector<Splice> splices;
@@ -69,6 +71,9 @@ struct PackageState {
     Entry& add(std::string_view name);
 
     std::string readStored(const Entry& entry) const;
+    // Reads every stored entry that is copied at save and not yet verified, so that a damaged
+    // member is reported before anything is written.
+    void verifyStoredEntries() const;
     std::string currentBytes(const Entry& entry) const;
     const XmlPart& parsed(Entry& entry) const;
     const pugi::xml_document* xmlIfExists(std::string_view name) const;

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "docx/Error.h"
+#include "docx/Package.h"
+#include "support/TestFiles.h"
+
+namespace folioset::docx {
+namespace {
+
+namespace fs = std::filesystem;
+using folioset::testing::TempDir;
+
+const char* const headerType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
+
+std::string reasonOf(const std::string& path) {
+    try {
+        Package package(path);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.path(), path);
+        return e.reason();
+    }
+    return "(opened)";
+}
+
+// Opening and saving without an edit must give back every entry's compressed bytes unchanged.
+TEST(PackageCorpus, SavingWithoutAnEditKeepsEveryEntryRawIdentical) {
+    const auto files = testing::validCorpusFiles();
+    if (files.empty()) {
+        GTEST_SKIP() << "no corpus";
+    }
+    TempDir dir;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string copy = testing::copyInto(file, dir.path());
+        const auto before = testing::rawEntries(copy);
+        const auto namesBefore = testing::entryNames(copy);
+        Package(copy).save();
+        const auto after = testing::rawEntries(copy);
+        EXPECT_EQ(testing::entryNames(copy), namesBefore);
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, entry] : before) {
+            const auto it = after.find(name);
+            ASSERT_NE(it, after.end()) << name;
+            EXPECT_EQ(it->second.method, entry.method) << name;
+            EXPECT_EQ(it->second.crc, entry.crc) << name;
+            EXPECT_TRUE(it->second.compressed == entry.compressed) << name;
+        }
+        fs::remove(copy);
+    }
+    EXPECT_TRUE(testing::folderListing(dir.path()).empty());
+}
+
+TEST(PackageCorpus, FindsTheMainPartThroughTheRelationships) {
+    const fs::path corpus = testing::corpusDir();
+    if (corpus.empty()) {
+        GTEST_SKIP() << "no corpus";
+    }
+    for (const auto& [file, main] : std::vector<std::pair<std::string, std::string>>{
+             {"docxtemplater__with-default-contenttype.docx", "word/document.xml"},
+             {"unstructured__teams_chat.docx", "word/document.xml"}}) {
+        if (fs::exists(corpus / file)) {
+            EXPECT_EQ(Package((corpus / file).string()).mainDocumentPart(), main) << file;
+        }
+    }
+    for (const fs::path& file : testing::validCorpusFiles()) {
+        const Package package(file.string());
+        EXPECT_TRUE(package.hasPart(package.mainDocumentPart())) << file;
+    }
+}
+
+struct BadInput {
+    const char* file;
+    const char* reason;
+};
+
+class BadCorpusInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadCorpusInput, IsRefusedWithItsReason) {
+    const fs::path corpus = testing::corpusDir();
+    if (corpus.empty()) {
+        GTEST_SKIP() << "no corpus";
+    }
+    const fs::path file = corpus / "bad" / GetParam().file;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    TempDir dir;
+    const std::string copy = testing::copyInto(file, dir.path());
+    const std::string bytes = testing::readFile(copy);
+    std::string reason;
+    try {
+        Package package(copy);
+        package.save();
+        reason = "(saved)";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.path(), copy);
+        reason = e.reason();
+    }
+    EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+    EXPECT_EQ(testing::readFile(copy), bytes);
+    EXPECT_EQ(testing::folderListing(dir.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, BadCorpusInput,
+    ::testing::Values(
+        BadInput{"made__legacy-doc-renamed.docx", "Word 97-2003 document"},
+        BadInput{"made__no-content-types.docx", "no [Content_Types].xml"},
+        BadInput{"made__plain-text.docx", "not a ZIP package"},
+        BadInput{"made__rtf-renamed.docx", "Rich Text Format"},
+        BadInput{"made__spreadsheet-renamed.docx", "Excel workbook"},
+        BadInput{"made__truncated-half.docx", "damaged or incomplete"},
+        BadInput{"made__zero-byte.docx", "empty"},
+        BadInput{"oxsdk__document with password.docx", "password"},
+        BadInput{"pandoc__heading.rtf", "Rich Text Format"},
+        BadInput{"poi__HeaderFooterUnicode.doc", "Word 97-2003 document"},
+        BadInput{"poi__bug53475-password-is-pass.docx", "password"},
+        BadInput{"poi__clusterfuzz-testcase-minimized-POIXWPFFuzzer-5569740188549120.docx",
+                 "damaged"},
+        BadInput{"poi__clusterfuzz-testcase-minimized-POIXWPFFuzzer-6733884933668864.docx",
+                 "word/theme/theme1.xml fails its checksum"},
+        BadInput{"poi__cpansearch.perl.org_src_tobyink_acme-rundoc-0.001_word-lib_hello_world."
+                 "docm",
+                 "Word 97-2003 document"},
+        BadInput{"poi__protected_agile.docx", "password"},
+        BadInput{"poi__stress025.docx", "no Word main document"},
+        BadInput{"poi__truncated62886.docx", "damaged or incomplete"},
+        BadInput{"tika__testWORD_truncated.docx", "damaged or incomplete"}));
+
+TEST(PackageOpen, RefusesPathsThatAreNotReadableDocuments) {
+    TempDir dir;
+    EXPECT_EQ(reasonOf(dir.file("missing.docx")), "the file does not exist");
+    EXPECT_EQ(reasonOf(dir.path().string()), "this is a folder, not a document");
+    EXPECT_EQ(reasonOf(""), "no file name was given");
+    fs::create_symlink(dir.file("gone.docx"), dir.file("link.docx"));
+    EXPECT_NE(reasonOf(dir.file("link.docx")).find("symbolic link"), std::string::npos);
+}
+
+TEST(PackageOpen, RefusesAnUnreadableFile) {
+    TempDir dir;
+    const std::string path = dir.file("locked.docx");
+    testing::writePackage(path, testing::minimalDocx("<w:p/>"));
+    chmod(path.c_str(), 0);
+    if (access(path.c_str(), R_OK) == 0) {
+        GTEST_SKIP() << "permissions do not stop this user from reading";
+    }
+    EXPECT_NE(reasonOf(path).find("permission denied"), std::string::npos);
+}
+
+class SaveFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = dir.file("doc.docx");
+        testing::writePackage(
+            path,
+            testing::minimalDocx("<w:p><w:r><w:t xml:space=\"preserve\"> </w:t></w:r></w:p>",
+                                 "<Relationship Id=\"rId3\" Type=\"" + std::string(headerType) +
+                                     "\" Target=\"header1.xml\"/>",
+                                 {{"word/header1.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n"
+                                                       "<w:hdr xmlns:w=\"http://schemas."
+                                                       "openxmlformats.org/wordprocessingml/"
+                                                       "2006/main\"><w:p/></w:hdr>\r\n"}}));
+        original = testing::readFile(path);
+    }
+
+    TempDir dir;
+    std::string path;
+    std::string original;
+};
+
+TEST_F(SaveFixture, ARereadPartKeepsItsProlog) {
+    {
+        Package package(path);
+        pugi::xml_document& doc = package.editXml("word/header1.xml");
+        doc.document_element().first_child().append_child("w:r");
+        package.save();
+    }
+    EXPECT_EQ(
+        testing::entryText(path, "word/header1.xml"),
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<w:hdr xmlns:w=\"http://schemas.openxmlformats."
+        "org/wordprocessingml/2006/main\"><w:p><w:r/></w:p></w:hdr>\r\n");
+    // Whitespace-only text survives a parse and a save.
+    Package package(path);
+    package.editXml("word/document.xml");
+    package.save();
+    EXPECT_NE(
+        testing::entryText(path, "word/document.xml").find("<w:t xml:space=\"preserve\"> </w:t>"),
+        std::string::npos);
+}
+
+TEST_F(SaveFixture, KeepsTheFileModeAndLeavesNoTemporaryFile) {
+    chmod(path.c_str(), 0640);
+    Package(path).save();
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(testing::folderListing(dir.path()), std::vector<std::string>{"doc.docx"});
+}
+
+TEST_F(SaveFixture, ReplacesTheTargetOfASymbolicLink) {
+    const std::string link = dir.file("link.docx");
+    fs::create_symlink("doc.docx", link);
+    Package package(link);
+    package.addPart("word/extra.bin", "xyz");
+    package.save();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(testing::entryText(path, "word/extra.bin"), "xyz");
+}
+
+TEST_F(SaveFixture, RefusesAReadOnlyFileEvenForRoot) {
+    chmod(path.c_str(), 0444);
+    Package package(path);
+    package.addPart("word/extra.bin", "xyz");
+    try {
+        package.save();
+        FAIL() << "saved a read-only file";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_NE(e.reason().find("read-only"), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(testing::readFile(path), original);
+    EXPECT_EQ(testing::folderListing(dir.path()).size(), 1u);
+}
+
+TEST_F(SaveFixture, RefusesAFileInAReadOnlyFolder) {
+    Package package(path);
+    package.addPart("word/extra.bin", "xyz");
+    chmod(dir.path().c_str(), 0555);
+    try {
+        package.save();
+        FAIL() << "saved into a read-only folder";
+    } catch (const Error& e) {
+        EXPECT_NE(e.reason().find("folder"), std::string::npos) << e.reason();
+    }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(testing::readFile(path), original);
+    EXPECT_EQ(testing::folderListing(dir.path()).size(), 1u);
+}
+
+TEST_F(SaveFixture, SplicedPartIsStreamedWithItsReplacements) {
+    const std::string before = testing::entryText(path, "word/document.xml");
+    const auto body = before.find("<w:body>") + 8;
+    const auto end = before.find("</w:body>");
+    {
+        Package package(path);
+        package.splicePart("word/document.xml", body, 0, "<w:p/>");
+        package.splicePart("word/document.xml", end, 9, "<w:sectPr/></w:body>");
+        EXPECT_THROW(package.splicePart("word/document.xml", end + 2, 1, "x"), Error);
+        package.save();
+    }
+    std::string expected = before;
+    expected.replace(end, 9, "<w:sectPr/></w:body>");
+    expected.insert(body, "<w:p/>");
+    EXPECT_EQ(testing::entryText(path, "word/document.xml"), expected);
+}
+
+TEST_F(SaveFixture, RelationshipsAndContentTypesOfNewParts) {
+    {
+        Package package(path);
+        Relationships& rels = package.relationships(package.mainDocumentPart());
+        const auto header = rels.findById("rId3");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(rels.resolve(*header), "word/header1.xml");
+        EXPECT_EQ(rels.findByType("header").size(), 1u);
+        EXPECT_EQ(rels.freshId(), "rId4");
+
+        const std::string name = package.uniquePartName("word/header", "xml");
+        EXPECT_EQ(name, "word/header2.xml");
+        package.addXmlPart(name).append_child("w:hdr");
+        const std::string id = rels.add(headerType, name);
+        EXPECT_EQ(id, "rId4");
+        package.contentTypes().addOverride(name, contentType::header);
+        package.addPart("media/a b.png", "PNG");
+        const std::string image = package.relationships(name).add(
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+            "media/a b.png");
+        package.contentTypes().addDefault("png", "image/png");
+        package.relationships(name).addExternal(
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
+            "https://example.com/a b");
+        EXPECT_EQ(package.findPartWithBytes("PNG"), "media/a b.png");
+        EXPECT_TRUE(package.hasSameBytes("word/extra.bin", "") == false);
+        EXPECT_EQ(image, "rId1");
+        package.save();
+    }
+    const Package package(path);
+    EXPECT_EQ(package.contentTypes().typeOf("word/header2.xml"), contentType::header);
+    EXPECT_EQ(package.contentTypes().typeOf("/MEDIA/A%20B.PNG"), "image/png");
+    const Relationships& rels = package.relationships("word/header2.xml");
+    const auto list = rels.list();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].target, "../media/a%20b.png");
+    EXPECT_EQ(rels.resolve(list[0]), "media/a b.png");
+    EXPECT_TRUE(list[1].external);
+    EXPECT_EQ(list[1].target, "https://example.com/a b");
+    EXPECT_FALSE(rels.resolve(list[1]).has_value());
+    EXPECT_EQ(package.readBytes("media/a b.png"), "PNG");
+    EXPECT_EQ(package.xml("word/header2.xml").first_child().type(), pugi::node_declaration);
+}
+
+TEST(PackageParts, ResolvesTargetsAgainstTheSourceFolder) {
+    EXPECT_EQ(resolvePartName("word/document.xml", "media/image1.png"), "word/media/image1.png");
+    EXPECT_EQ(resolvePartName("word/document.xml", "../customXml/item1.xml"),
+              "customXml/item1.xml");
+    EXPECT_EQ(resolvePartName("word/document.xml", "/word/./header%201.xml"), "word/header 1.xml");
+    EXPECT_EQ(resolvePartName("", "word/document.xml"), "word/document.xml");
+    EXPECT_FALSE(resolvePartName("word/document.xml", "../../x.xml").has_value());
+    EXPECT_EQ(relsPartFor("word/document.xml"), "word/_rels/document.xml.rels");
+    EXPECT_EQ(relsPartFor(""), "_rels/.rels");
+    EXPECT_EQ(relativeTarget("word/document.xml", "word/media/x.png"), "media/x.png");
+    EXPECT_EQ(relativeTarget("word/charts/chart1.xml", "word/embeddings/a.xlsx"),
+              "../embeddings/a.xlsx");
+}
+
+TEST(PackageParts, ReportsANotWellFormedPartByNameAndOffset) {
+    TempDir dir;
+    const std::string path = dir.file("broken.docx");
+    testing::writePackage(path, testing::minimalDocx("<w:p></w:body>"));
+    const Package package(path);
+    try {
+        package.xml("word/document.xml");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(e.reason().find("word/document.xml is not well-formed XML (offset"),
+                  std::string::npos)
+            << e.reason();
+    }
+}
+
+} // namespace
+} // namespace folioset::docx
