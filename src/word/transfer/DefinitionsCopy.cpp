@@ -1,11 +1,11 @@
 #include "word/transfer/DefinitionsCopy.h"
 
 #include <deque>
-#include <map>
 #include <set>
 #include <string>
 
 #include "docx/Package.h"
+#include "word/transfer/DefinitionRefs.h"
 #include "word/transfer/LinkCollector.h"
 #include "word/transfer/WordMl.h"
 
@@ -15,18 +15,7 @@ namespace {
 
 using Index = std::map<std::string, pugi::xml_node, std::less<>>;
 
-// The children `localName` of `root`, by their w:<idAttribute>.
-Index indexChildren(pugi::xml_node root, std::string_view localName, std::string_view idAttribute) {
-    Index index;
-    for (pugi::xml_node c : elementsOf(root)) {
-        if (isW(c, localName)) {
-            index.emplace(wAttribute(c, idAttribute).value(), c);
-        }
-    }
-    return index;
-}
-
-// Copies `root` without its children, then the children of it that `keep` accepts, in order.
+// Copies `root` without its children, then the children of it in `keep`, in their order.
 void copySelected(pugi::xml_node root, const std::set<pugi::xml_node>& keep, CopiedFragment& into) {
     pugi::xml_node copy = into.xml.append_child(root.name());
     for (pugi::xml_attribute a : root.attributes()) {
@@ -39,82 +28,73 @@ void copySelected(pugi::xml_node root, const std::set<pugi::xml_node>& keep, Cop
     }
 }
 
+// Everything in the source's styles and numbering that the story reaches, directly or through
+// other definitions.
 class Closure {
   public:
-    Closure(const docx::Package& source) {
+    explicit Closure(const docx::Package& source) {
         if (const auto part = source.stylesPart()) {
-            stylesPart = *part;
             stylesRoot = source.xml(*part).document_element();
-            styles = indexChildren(stylesRoot, "style", "styleId");
+            styles_ = indexChildren(stylesRoot, "style", "styleId");
         }
         if (const auto part = source.numberingPart()) {
             numberingPart = *part;
             numberingRoot = source.xml(*part).document_element();
-            nums = indexChildren(numberingRoot, "num", "numId");
-            abstracts = indexChildren(numberingRoot, "abstractNum", "abstractNumId");
-            bullets = indexChildren(numberingRoot, "numPicBullet", "numPicBulletId");
+            nums_ = indexChildren(numberingRoot, "num", "numId");
+            abstracts_ = indexChildren(numberingRoot, "abstractNum", "abstractNumId");
+            bullets_ = indexChildren(numberingRoot, "numPicBullet", "numPicBulletId");
         }
     }
 
-    // Notes the style and numbering references made anywhere in `subtree`.
-    void scan(pugi::xml_node subtree) {
-        forEachElement(subtree, [&](pugi::xml_node e) {
-            for (const char* name : {"pStyle", "rStyle", "tblStyle", "basedOn", "link", "next",
-                                     "numStyleLink", "styleLink"}) {
-                if (isW(e, name)) {
-                    wantStyle(wAttribute(e, "val").value());
-                }
-            }
-            if (isW(e, "numId")) {
-                wantNum(wAttribute(e, "val").value());
-            } else if (isW(e, "lvlPicBulletId")) {
-                wantBullet(wAttribute(e, "val").value());
-            }
-        });
-    }
-
-    void run() {
-        while (!pending.empty()) {
-            const pugi::xml_node next = pending.front();
-            pending.pop_front();
-            scan(next);
-            if (isW(next, "num")) {
-                want(abstracts, childVal(next, "abstractNumId"));
-            }
+    void run(pugi::xml_node story) {
+        pending_.push_back(story);
+        while (!pending_.empty()) {
+            const pugi::xml_node next = pending_.front();
+            pending_.pop_front();
+            forEachDefinitionRef(
+                next, [&](DefinitionKind kind, std::string_view id) { want(index(kind), id); });
         }
     }
 
-    std::string stylesPart;
     std::string numberingPart;
     pugi::xml_node stylesRoot;
     pugi::xml_node numberingRoot;
     std::set<pugi::xml_node> kept;
 
   private:
-    void wantStyle(std::string_view id) { want(styles, id); }
-    void wantNum(std::string_view id) { want(nums, id); }
-    void wantBullet(std::string_view id) { want(bullets, id); }
+    const Index& index(DefinitionKind kind) const {
+        switch (kind) {
+        case DefinitionKind::Style:
+            return styles_;
+        case DefinitionKind::Num:
+            return nums_;
+        case DefinitionKind::AbstractNum:
+            return abstracts_;
+        case DefinitionKind::PictureBullet:
+            break;
+        }
+        return bullets_;
+    }
 
     void want(const Index& index, std::string_view id) {
         const auto found = index.find(id);
         if (found != index.end() && kept.insert(found->second).second) {
-            pending.push_back(found->second);
+            pending_.push_back(found->second);
         }
     }
 
-    Index styles;
-    Index nums;
-    Index abstracts;
-    Index bullets;
-    std::deque<pugi::xml_node> pending;
+    Index styles_;
+    Index nums_;
+    Index abstracts_;
+    Index bullets_;
+    std::deque<pugi::xml_node> pending_;
 };
 
 } // namespace
 
 void copyDefinitions(const docx::Package& source, CopiedStory& clip, LinkCollector& links) {
     Closure closure(source);
-    closure.scan(clip.story.root());
-    closure.run();
+    closure.run(clip.story.root());
     if (closure.stylesRoot) {
         copySelected(closure.stylesRoot, closure.kept, clip.styles);
     }

@@ -8,6 +8,7 @@
 
 #include "docx/ContentTypes.h"
 #include "docx/Package.h"
+#include "word/transfer/DefinitionRefs.h"
 #include "word/transfer/NamespaceAdoption.h"
 #include "word/transfer/PartImport.h"
 #include "word/transfer/RelationshipRefs.h"
@@ -17,6 +18,8 @@ namespace folioset::word::transfer {
 
 namespace {
 
+using Index = std::map<std::string, pugi::xml_node, std::less<>>;
+
 std::string lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
@@ -24,14 +27,10 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-std::vector<pugi::xml_node> childrenNamed(pugi::xml_node root, std::string_view localName) {
-    std::vector<pugi::xml_node> out;
-    for (pugi::xml_node c : elementsOf(root)) {
-        if (isW(c, localName)) {
-            out.push_back(c);
-        }
-    }
-    return out;
+// A style is known by its name; one without a name by its id.
+std::string styleKey(pugi::xml_node style) {
+    const std::string_view name = childVal(style, "name");
+    return lower(name.empty() ? wAttribute(style, "styleId").value() : name);
 }
 
 // The styles or numbering part of `target`, created empty (root `rootName`) when it has none.
@@ -56,13 +55,12 @@ std::string ensurePart(docx::Package& target, std::string_view relationshipName,
 }
 
 void setW(pugi::xml_node element, std::string_view name, const std::string& value) {
-    pugi::xml_attribute a = wAttribute(element, name);
-    if (a) {
+    if (pugi::xml_attribute a = wAttribute(element, name)) {
         a.set_value(value.c_str());
     }
 }
 
-// The order the numbering part's children must keep.
+// The order the numbering part's children keep; -1 for anything else.
 int numberingRank(pugi::xml_node node) {
     if (isW(node, "numPicBullet")) {
         return 0;
@@ -88,45 +86,179 @@ pugi::xml_node insertInOrder(pugi::xml_node root, pugi::xml_node copyOf, int ran
     return root.append_copy(copyOf);
 }
 
-long long largestId(const std::vector<pugi::xml_node>& elements, std::string_view idName) {
+long long largestId(pugi::xml_node root, std::string_view localName, std::string_view idName) {
     long long largest = -1;
-    for (pugi::xml_node e : elements) {
-        largest = std::max(largest, std::atoll(wAttribute(e, idName).value()));
+    for (pugi::xml_node e : elementsOf(root)) {
+        if (isW(e, localName)) {
+            largest = std::max(largest, std::atoll(wAttribute(e, idName).value()));
+        }
     }
     return largest;
 }
 
-std::map<std::string, std::string> matchStyles(pugi::xml_node targetRoot,
-                                               const std::vector<pugi::xml_node>& copied,
-                                               std::vector<pugi::xml_node>& toAdd) {
-    std::map<std::string, std::string> byName;
-    std::set<std::string> ids;
-    for (pugi::xml_node s : childrenNamed(targetRoot, "style")) {
-        const std::string id = wAttribute(s, "styleId").value();
-        const std::string_view name = childVal(s, "name");
-        byName.emplace(lower(name.empty() ? id : name), id);
-        ids.insert(lower(id));
-    }
-    std::map<std::string, std::string> map;
-    for (pugi::xml_node s : copied) {
-        const std::string id = wAttribute(s, "styleId").value();
-        const std::string_view name = childVal(s, "name");
-        const std::string key = lower(name.empty() ? id : name);
-        if (const auto found = byName.find(key); found != byName.end()) {
-            map[id] = found->second;
-            continue;
+// Decides which of the copied definitions the target needs: the styles the content reaches
+// that the target has no style of the same name for (a matched style is the target's, chain
+// and all), and the numbering that the content and those styles use.
+class Selection {
+  public:
+    Selection(const CopiedStory& clip, pugi::xml_node targetStyles) {
+        if (!clip.styles.empty()) {
+            styles_ = indexChildren(clip.styles.root(), "style", "styleId");
         }
-        const std::string base = id.empty() ? "Style" : id;
+        if (!clip.numbering.empty()) {
+            nums_ = indexChildren(clip.numbering.root(), "num", "numId");
+            abstracts_ = indexChildren(clip.numbering.root(), "abstractNum", "abstractNumId");
+            bullets_ = indexChildren(clip.numbering.root(), "numPicBullet", "numPicBulletId");
+        }
+        for (pugi::xml_node s : elementsOf(targetStyles)) {
+            if (isW(s, "style")) {
+                const std::string id = wAttribute(s, "styleId").value();
+                targetByName_.emplace(styleKey(s), id);
+                targetIds_.insert(lower(id));
+            }
+        }
+    }
+
+    void run(pugi::xml_node content) {
+        forEachDefinitionRef(content,
+                             [&](DefinitionKind kind, std::string_view id) { want(kind, id); });
+    }
+
+    std::map<std::string, std::string> styleMap;
+    std::set<pugi::xml_node> stylesToAdd;
+    std::set<pugi::xml_node> numberingToAdd;
+
+  private:
+    void want(DefinitionKind kind, std::string_view id) {
+        if (kind == DefinitionKind::Style) {
+            wantStyle(id);
+            return;
+        }
+        const Index& index = kind == DefinitionKind::Num           ? nums_
+                             : kind == DefinitionKind::AbstractNum ? abstracts_
+                                                                   : bullets_;
+        const auto found = index.find(id);
+        if (found != index.end() && numberingToAdd.insert(found->second).second) {
+            run(found->second);
+        }
+    }
+
+    void wantStyle(std::string_view id) {
+        const auto found = styles_.find(id);
+        if (found == styles_.end() || styleMap.count(found->first) != 0) {
+            return;
+        }
+        const std::string key = styleKey(found->second);
+        if (const auto matched = targetByName_.find(key); matched != targetByName_.end()) {
+            styleMap[found->first] = matched->second;
+            return;
+        }
+        const std::string base = found->first.empty() ? "Style" : found->first;
         std::string fresh = base;
-        for (int n = 1; ids.count(lower(fresh)) != 0; ++n) {
+        for (int n = 1; targetIds_.count(lower(fresh)) != 0; ++n) {
             fresh = base + std::to_string(n);
         }
-        ids.insert(lower(fresh));
-        byName.emplace(key, fresh);
-        map[id] = fresh;
-        toAdd.push_back(s);
+        targetIds_.insert(lower(fresh));
+        targetByName_.emplace(key, fresh);
+        styleMap[found->first] = fresh;
+        stylesToAdd.insert(found->second);
+        run(found->second);
     }
-    return map;
+
+    Index styles_;
+    Index nums_;
+    Index abstracts_;
+    Index bullets_;
+    std::map<std::string, std::string> targetByName_;
+    std::set<std::string> targetIds_;
+};
+
+// Adds the selected numbering definitions under fresh ids; returns the w:numId map.
+std::map<std::string, std::string> addNumbering(docx::Package& target, const CopiedStory& clip,
+                                                const std::set<pugi::xml_node>& selected,
+                                                const std::vector<std::string>& partNames,
+                                                docx::Flavor flavor,
+                                                const std::map<std::string, std::string>& styles) {
+    const std::string part =
+        ensurePart(target, "numbering", docx::contentType::numbering, "numbering", flavor);
+    pugi::xml_node root = target.editXml(part).document_element();
+    const std::map<std::string, std::string> relIds =
+        importLinks(target, part, clip.numbering.links, partNames, flavor);
+
+    long long bullet = largestId(root, "numPicBullet", "numPicBulletId");
+    long long abstract = largestId(root, "abstractNum", "abstractNumId");
+    // Lists are numbered from 1: w:numId 0 means "no numbering".
+    long long num = std::max(largestId(root, "num", "numId"), 0LL);
+
+    std::map<std::string, std::string> bullets;
+    std::map<std::string, std::string> abstracts;
+    std::map<std::string, std::string> nums;
+    std::vector<pugi::xml_node> added;
+    NamespaceAdoption adoption(clip.numbering.root(), root, flavor);
+    for (pugi::xml_node c : elementsOf(clip.numbering.root())) {
+        const int rank = numberingRank(c);
+        if (selected.count(c) == 0 || rank < 0 || rank > 2) {
+            continue;
+        }
+        pugi::xml_node copy = insertInOrder(root, c, rank);
+        adoption.adopt(copy);
+        added.push_back(copy);
+        const char* idName = rank == 0 ? "numPicBulletId" : rank == 1 ? "abstractNumId" : "numId";
+        auto& map = rank == 0 ? bullets : rank == 1 ? abstracts : nums;
+        const std::string id = std::to_string(rank == 0   ? ++bullet
+                                              : rank == 1 ? ++abstract
+                                                          : ++num);
+        map[wAttribute(copy, idName).value()] = id;
+        setW(copy, idName, id);
+    }
+    adoption.finish();
+
+    for (pugi::xml_node copy : added) {
+        forEachElement(copy, [&](pugi::xml_node e) {
+            const bool isBullet = isW(e, "lvlPicBulletId");
+            if (!isBullet && !isW(e, "abstractNumId")) {
+                return;
+            }
+            pugi::xml_attribute val = wAttribute(e, "val");
+            const auto& map = isBullet ? bullets : abstracts;
+            if (const auto found = map.find(val.value()); val && found != map.end()) {
+                val.set_value(found->second.c_str());
+            }
+        });
+        forEachRelationshipId(copy, [&](pugi::xml_node element, pugi::xml_attribute a) {
+            if (const auto found = relIds.find(a.value()); found != relIds.end()) {
+                a.set_value(found->second.c_str());
+            } else {
+                element.remove_attribute(a);
+            }
+        });
+        rewriteDefinitionReferences(copy, {styles, nums});
+    }
+    return nums;
+}
+
+void addStyles(docx::Package& target, const CopiedStory& clip,
+               const std::set<pugi::xml_node>& selected, docx::Flavor flavor,
+               const DefinitionMaps& maps) {
+    const std::string part =
+        ensurePart(target, "styles", docx::contentType::styles, "styles", flavor);
+    pugi::xml_node root = target.editXml(part).document_element();
+    NamespaceAdoption adoption(clip.styles.root(), root, flavor);
+    for (pugi::xml_node s : elementsOf(clip.styles.root())) {
+        if (selected.count(s) == 0) {
+            continue;
+        }
+        const std::string id = wAttribute(s, "styleId").value();
+        pugi::xml_node copy = root.append_copy(s);
+        adoption.adopt(copy);
+        setW(copy, "styleId", maps.styles.at(id));
+        // The target's defaults stay its defaults.
+        if (pugi::xml_attribute d = wAttribute(copy, "default")) {
+            copy.remove_attribute(d);
+        }
+        rewriteDefinitionReferences(copy, maps);
+    }
+    adoption.finish();
 }
 
 } // namespace
@@ -158,94 +290,19 @@ void rewriteDefinitionReferences(pugi::xml_node subtree, const DefinitionMaps& m
 DefinitionMaps importDefinitions(docx::Package& target, const CopiedStory& clip,
                                  const std::vector<std::string>& partNames,
                                  docx::Flavor targetFlavor) {
+    const std::optional<std::string> stylesPart = target.stylesPart();
+    Selection selection(clip,
+                        stylesPart ? target.xml(*stylesPart).document_element() : pugi::xml_node());
+    selection.run(clip.story.root());
+
     DefinitionMaps maps;
-    const std::vector<pugi::xml_node> styles = clip.styles.empty()
-                                                   ? std::vector<pugi::xml_node>{}
-                                                   : childrenNamed(clip.styles.root(), "style");
-    std::vector<pugi::xml_node> stylesToAdd;
-    pugi::xml_node stylesRoot;
-    if (!styles.empty()) {
-        const std::string part =
-            ensurePart(target, "styles", docx::contentType::styles, "styles", targetFlavor);
-        stylesRoot = target.editXml(part).document_element();
-        maps.styles = matchStyles(stylesRoot, styles, stylesToAdd);
+    maps.styles = selection.styleMap;
+    if (!selection.numberingToAdd.empty()) {
+        maps.nums = addNumbering(target, clip, selection.numberingToAdd, partNames, targetFlavor,
+                                 maps.styles);
     }
-
-    if (!clip.numbering.empty() && clip.numbering.root().first_child()) {
-        const std::string part = ensurePart(target, "numbering", docx::contentType::numbering,
-                                            "numbering", targetFlavor);
-        pugi::xml_node root = target.editXml(part).document_element();
-        const std::map<std::string, std::string> relIds =
-            importLinks(target, part, clip.numbering.links, partNames, targetFlavor);
-
-        long long nextBullet = largestId(childrenNamed(root, "numPicBullet"), "numPicBulletId");
-        long long nextAbstract = largestId(childrenNamed(root, "abstractNum"), "abstractNumId");
-        long long nextNum = largestId(childrenNamed(root, "num"), "numId");
-        // Word numbers lists from 1; 0 means "no numbering".
-        nextNum = std::max(nextNum, 0LL);
-
-        NamespaceAdoption adoption(clip.numbering.root(), root, targetFlavor);
-        std::map<std::string, std::string> bullets;
-        std::map<std::string, std::string> abstracts;
-        std::vector<pugi::xml_node> inserted;
-        for (pugi::xml_node c : elementsOf(clip.numbering.root())) {
-            const int rank = numberingRank(c);
-            if (rank < 0 || rank > 2) {
-                continue;
-            }
-            pugi::xml_node copy = insertInOrder(root, c, rank);
-            adoption.adopt(copy);
-            inserted.push_back(copy);
-            if (rank == 0) {
-                const std::string id = std::to_string(++nextBullet);
-                bullets[wAttribute(copy, "numPicBulletId").value()] = id;
-                setW(copy, "numPicBulletId", id);
-            } else if (rank == 1) {
-                const std::string id = std::to_string(++nextAbstract);
-                abstracts[wAttribute(copy, "abstractNumId").value()] = id;
-                setW(copy, "abstractNumId", id);
-            } else {
-                const std::string id = std::to_string(++nextNum);
-                maps.nums[wAttribute(copy, "numId").value()] = id;
-                setW(copy, "numId", id);
-            }
-        }
-        adoption.finish();
-        for (pugi::xml_node copy : inserted) {
-            forEachElement(copy, [&](pugi::xml_node e) {
-                const bool bullet = isW(e, "lvlPicBulletId");
-                if (bullet || isW(e, "abstractNumId")) {
-                    pugi::xml_attribute val = wAttribute(e, "val");
-                    const auto& map = bullet ? bullets : abstracts;
-                    if (const auto found = map.find(val.value()); val && found != map.end()) {
-                        val.set_value(found->second.c_str());
-                    }
-                }
-            });
-            forEachRelationshipId(copy, [&](pugi::xml_node element, pugi::xml_attribute a) {
-                if (const auto found = relIds.find(a.value()); found != relIds.end()) {
-                    a.set_value(found->second.c_str());
-                } else {
-                    element.remove_attribute(a);
-                }
-            });
-            rewriteDefinitionReferences(copy, maps);
-        }
-    }
-
-    if (!stylesToAdd.empty()) {
-        NamespaceAdoption adoption(clip.styles.root(), stylesRoot, targetFlavor);
-        for (pugi::xml_node s : stylesToAdd) {
-            pugi::xml_node copy = stylesRoot.append_copy(s);
-            adoption.adopt(copy);
-            setW(copy, "styleId", maps.styles[wAttribute(copy, "styleId").value()]);
-            // The target's defaults stay its defaults.
-            if (pugi::xml_attribute d = wAttribute(copy, "default")) {
-                copy.remove_attribute(d);
-            }
-            rewriteDefinitionReferences(copy, maps);
-        }
-        adoption.finish();
+    if (!selection.stylesToAdd.empty()) {
+        addStyles(target, clip, selection.stylesToAdd, targetFlavor, maps);
     }
     return maps;
 }

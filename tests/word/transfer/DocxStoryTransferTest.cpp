@@ -257,13 +257,24 @@ TEST_F(DocxStoryTransferTest, ChartComesWithItsOwnParts) {
     expectSoundPackage(result);
 }
 
+const std::string SourceNumbering =
+    "<w:numbering" + WNs +
+    "><w:abstractNum w:abstractNumId=\"7\"><w:nsid w:val=\"1A2B3C4D\"/><w:lvl w:ilvl=\"0\">"
+    "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+    "<w:abstractNum w:abstractNumId=\"8\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/>"
+    "</w:lvl></w:abstractNum>"
+    "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"7\"/></w:num>"
+    "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"8\"/></w:num></w:numbering>";
+
 const std::string StylesOpen = "<w:styles" + WNs + ">";
 
 TEST_F(DocxStoryTransferTest, StylesAreMatchedByNameAndBringTheirChains) {
     DocxBuilder source;
     source
         .header(header("", "<w:p><w:pPr><w:pStyle w:val=\"CompanyHeader\"/></w:pPr><w:r><w:rPr>"
-                           "<w:rStyle w:val=\"Strong\"/></w:rPr><w:t>ACME</w:t></w:r></w:p>"))
+                           "<w:rStyle w:val=\"Strong\"/></w:rPr><w:t>ACME</w:t></w:r></w:p>"
+                           "<w:p><w:pPr><w:pStyle w:val=\"Encabezado\"/></w:pPr></w:p>"))
+        .numbering(SourceNumbering)
         .styles(StylesOpen +
                 "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
                 "w:val=\"Normal\"/></w:style>"
@@ -271,7 +282,13 @@ TEST_F(DocxStoryTransferTest, StylesAreMatchedByNameAndBringTheirChains) {
                 "1\"/><w:basedOn w:val=\"Normal\"/></w:style>"
                 "<w:style w:type=\"paragraph\" w:styleId=\"CompanyHeader\"><w:name "
                 "w:val=\"Company Header\"/><w:basedOn w:val=\"Heading1\"/><w:next "
-                "w:val=\"Normal\"/><w:link w:val=\"CompanyHeaderChar\"/></w:style>"
+                "w:val=\"Normal\"/><w:link w:val=\"CompanyHeaderChar\"/><w:pPr><w:numPr>"
+                "<w:numId w:val=\"3\"/></w:numPr></w:pPr></w:style>"
+                "<w:style w:type=\"paragraph\" w:styleId=\"Encabezado\"><w:name "
+                "w:val=\"header\"/><w:link w:val=\"EncabezadoCar\"/><w:pPr><w:numPr>"
+                "<w:numId w:val=\"4\"/></w:numPr></w:pPr></w:style>"
+                "<w:style w:type=\"character\" w:styleId=\"EncabezadoCar\"><w:name "
+                "w:val=\"Encabezado Car\"/><w:link w:val=\"Encabezado\"/></w:style>"
                 "<w:style w:type=\"character\" w:styleId=\"CompanyHeaderChar\"><w:name "
                 "w:val=\"Company Header Char\"/><w:link w:val=\"CompanyHeader\"/></w:style>"
                 "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"Strong\"><w:name "
@@ -288,6 +305,8 @@ TEST_F(DocxStoryTransferTest, StylesAreMatchedByNameAndBringTheirChains) {
                   "1\"/></w:style>"
                   "<w:style w:type=\"character\" w:styleId=\"lev\"><w:name "
                   "w:val=\"Strong\"/></w:style>"
+                  "<w:style w:type=\"paragraph\" w:styleId=\"Kopfzeile\"><w:name "
+                  "w:val=\"header\"/></w:style>"
                   "<w:style w:type=\"paragraph\" w:styleId=\"CompanyHeader\"><w:name "
                   "w:val=\"Something Else\"/></w:style></w:styles>");
     transferHeader(source, target);
@@ -322,26 +341,29 @@ TEST_F(DocxStoryTransferTest, StylesAreMatchedByNameAndBringTheirChains) {
     EXPECT_EQ(val(added, "next"), "Normal");
     EXPECT_EQ(val(added, "link"), id(byName["Company Header Char"]));
     EXPECT_EQ(val(byName["Company Header Char"], "link"), id(added));
-    // The target's styles win, and its defaults stay its own.
-    EXPECT_EQ(elementsNamed(styles, ns::wordMl, "style").size(), 6U);
+    // The target's styles win, chains and all, and its defaults stay its own.
+    EXPECT_EQ(byName.count("Encabezado Car"), 0U);
+    EXPECT_EQ(elementsNamed(styles, ns::wordMl, "style").size(), 7U);
     EXPECT_TRUE(folioset::docx::attribute(byName["Strong"], ns::wordMl, "default").empty());
 
     const auto pStyle = elementsNamed(header, ns::wordMl, "pStyle");
     const auto rStyle = elementsNamed(header, ns::wordMl, "rStyle");
-    ASSERT_EQ(pStyle.size(), 1U);
+    ASSERT_EQ(pStyle.size(), 2U);
     ASSERT_EQ(rStyle.size(), 1U);
     EXPECT_EQ(folioset::docx::attribute(pStyle[0], ns::wordMl, "val").value(), id(added));
     EXPECT_STREQ(folioset::docx::attribute(rStyle[0], ns::wordMl, "val").value(), "lev");
-}
+    EXPECT_STREQ(folioset::docx::attribute(pStyle[1], ns::wordMl, "val").value(), "Kopfzeile");
 
-const std::string SourceNumbering =
-    "<w:numbering" + WNs +
-    "><w:abstractNum w:abstractNumId=\"7\"><w:nsid w:val=\"1A2B3C4D\"/><w:lvl w:ilvl=\"0\">"
-    "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
-    "<w:abstractNum w:abstractNumId=\"8\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/>"
-    "</w:lvl></w:abstractNum>"
-    "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"7\"/></w:num>"
-    "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"8\"/></w:num></w:numbering>";
+    // The added style's list came along; the list of the matched one did not.
+    const pugi::xml_node numbering = result.xml(result.numberingPart().value()).document_element();
+    const auto nums = elementsNamed(numbering, ns::wordMl, "num");
+    ASSERT_EQ(nums.size(), 1U);
+    EXPECT_EQ(elementsNamed(numbering, ns::wordMl, "abstractNum").size(), 1U);
+    const auto styleNumIds = elementsNamed(added, ns::wordMl, "numId");
+    ASSERT_EQ(styleNumIds.size(), 1U);
+    EXPECT_STREQ(folioset::docx::attribute(styleNumIds[0], ns::wordMl, "val").value(),
+                 folioset::docx::attribute(nums[0], ns::wordMl, "numId").value());
+}
 
 struct NumberingCase {
     const char* name;
