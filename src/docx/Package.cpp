@@ -503,6 +503,13 @@ void Package::splicePart(std::string_view name, std::uint64_t offset, std::uint6
         state_->fail("a change to " + entry.name + " lies outside the part");
     }
     auto& splices = entry.splices;
+    for (detail::Splice& earlier : splices) {
+        if (earlier.offset == offset && earlier.length == length) {
+            earlier.replacement = std::move(replacement);
+            entry.xml.reset();
+            return;
+        }
+    }
     const auto at =
         std::lower_bound(splices.begin(), splices.end(), offset,
                          [](const detail::Splice& s, std::uint64_t o) { return s.offset < o; });

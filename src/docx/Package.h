@@ -87,8 +87,9 @@ class Package {
     pugi::xml_document& addXmlPart(std::string_view name);
     void removePart(std::string_view name);
     // At save, bytes [offset, offset + length) of the stored part are replaced by `replacement`
-    // while the rest is streamed from the original. Splices of one part must not overlap; a part
-    // that is spliced cannot also be edited as XML.
+    // while the rest is streamed from the original. Splices of one part must not overlap, except
+    // that a splice of exactly the same range replaces the earlier one; a part that is spliced
+    // cannot also be edited as XML.
     void splicePart(std::string_view name, std::uint64_t offset, std::uint64_t length,
                     std::string replacement);
 

@@ -1,0 +1,78 @@
+#include "word/DocxApplication.h"
+
+#include <vector>
+
+#include "docx/Error.h"
+#include "word/DocxDocument.h"
+
+namespace folioset::word {
+
+namespace {
+
+class DocxApplication final : public Application, public Documents {
+  public:
+    explicit DocxApplication(std::shared_ptr<Clipboard> clipboard)
+        : clipboard_(std::move(clipboard)) {}
+
+    Documents& documents() override {
+        requireRunning();
+        return *this;
+    }
+
+    Document& open(const std::string& path) override {
+        requireRunning();
+        lastPath_ = path;
+        documents_.push_back(std::make_unique<DocxDocument>(path, clipboard_));
+        return *documents_.back();
+    }
+
+    Document& activeDocument() override {
+        requireRunning();
+        if (documents_.empty()) {
+            throw Error(lastPath_, "no document is open in this word processor instance");
+        }
+        return *documents_.back();
+    }
+
+    Application& application() override {
+        requireRunning();
+        return *this;
+    }
+
+    void setDisplayAlerts(bool on) override {
+        requireRunning();
+        displayAlerts_ = on;
+    }
+
+    void quit() override {
+        // Documents are closed without being written; the clipboard stays with the factory.
+        documents_.clear();
+        quit_ = true;
+    }
+
+  private:
+    void requireRunning() const {
+        if (quit_) {
+            throw Error(lastPath_, "the word processor instance has already quit");
+        }
+    }
+
+    std::shared_ptr<Clipboard> clipboard_;
+    std::vector<std::unique_ptr<DocxDocument>> documents_;
+    std::string lastPath_;
+    bool displayAlerts_ = true;
+    bool quit_ = false;
+};
+
+} // namespace
+
+DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<StoryTransfer> transfer)
+    : clipboard_(std::make_shared<Clipboard>()) {
+    clipboard_->transfer = std::move(transfer);
+}
+
+std::unique_ptr<Application> DocxApplicationFactory::createApplication() {
+    return std::make_unique<DocxApplication>(clipboard_);
+}
+
+} // namespace folioset::word
