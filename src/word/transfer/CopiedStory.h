@@ -34,6 +34,8 @@ struct CopiedPart {
     std::string contentType;
     // The source typed it through a Default for its extension (media usually is).
     bool typedByDefault = false;
+    // Its XML names relationships of the story part (SmartArt data naming its drawing).
+    bool namesStoryRelationships = false;
     std::string bytes;
     std::vector<CopiedLink> links;
 };

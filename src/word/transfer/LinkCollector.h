@@ -27,8 +27,11 @@ class LinkCollector {
     // or internal with a missing target, is left out: pasted, it would point at nothing.
     std::vector<CopiedLink> linksOf(const std::string& ownerPart, pugi::xml_node fragment);
 
-  private:
+    // Relationship `id` of `ownerPart`, with the part behind it collected; nullopt when it is
+    // missing or points at nothing.
     std::optional<CopiedLink> follow(const std::string& ownerPart, const std::string& id);
+
+  private:
     std::optional<std::size_t> collect(const std::string& partName);
 
     const docx::Package& source_;

@@ -143,7 +143,7 @@ std::vector<std::string> importParts(docx::Package& target, const CopiedStory& c
         std::string bytes = clip.flavor != targetFlavor && isXmlType(part.contentType)
                                 ? translateXmlPart(part.bytes, targetFlavor)
                                 : part.bytes;
-        if (part.links.empty()) {
+        if (part.links.empty() && !part.namesStoryRelationships) {
             const std::optional<std::string> same = target.findPartWithBytes(bytes);
             if (same && lower(target.contentTypes().typeOf(*same)) == lower(part.contentType)) {
                 names[i] = *same;

@@ -1,8 +1,11 @@
 #include "word/transfer/StoryCopy.h"
 
+#include <algorithm>
+
 #include "docx/Error.h"
 #include "docx/Package.h"
 #include "word/transfer/DefinitionsCopy.h"
+#include "word/transfer/DiagramData.h"
 #include "word/transfer/LinkCollector.h"
 
 namespace folioset::word::transfer {
@@ -24,6 +27,22 @@ std::shared_ptr<const CopiedStory> copyStory(const docx::Package& source,
 
     LinkCollector links(source, *clip);
     clip->story.links = links.linksOf(*stored, clip->story.root());
+    // Indexes, not iterators: following a relationship may add parts.
+    for (std::size_t i = 0; i < clip->parts.size(); ++i) {
+        if (!isDiagramData(clip->parts[i].contentType)) {
+            continue;
+        }
+        for (const std::string& id : ownerRelationshipIds(clip->parts[i].bytes)) {
+            clip->parts[i].namesStoryRelationships = true;
+            const bool known = std::any_of(clip->story.links.begin(), clip->story.links.end(),
+                                           [&](const CopiedLink& l) { return l.id == id; });
+            if (!known) {
+                if (auto link = links.follow(*stored, id)) {
+                    clip->story.links.push_back(std::move(*link));
+                }
+            }
+        }
+    }
     copyDefinitions(source, *clip, links);
     return clip;
 }

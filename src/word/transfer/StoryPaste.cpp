@@ -5,6 +5,7 @@
 
 #include "docx/Package.h"
 #include "word/transfer/DefinitionsImport.h"
+#include "word/transfer/DiagramData.h"
 #include "word/transfer/DocumentIds.h"
 #include "word/transfer/NamespaceAdoption.h"
 #include "word/transfer/PartImport.h"
@@ -38,6 +39,11 @@ void pasteStory(docx::Package& target, const std::string& storyPart, pugi::xml_n
     const std::vector<std::string> partNames = importParts(target, clip, flavor);
     const std::map<std::string, std::string> relIds =
         importLinks(target, storyPart, clip.story.links, partNames, flavor);
+    for (std::size_t i = 0; i < clip.parts.size(); ++i) {
+        if (clip.parts[i].namesStoryRelationships) {
+            renameOwnerRelationshipIds(target.editXml(partNames[i]), relIds);
+        }
+    }
     const DefinitionMaps definitions = importDefinitions(target, clip, partNames, flavor);
 
     NamespaceAdoption adoption(clip.story.root(), root, flavor);

@@ -257,6 +257,70 @@ TEST_F(DocxStoryTransferTest, ChartComesWithItsOwnParts) {
     expectSoundPackage(result);
 }
 
+TEST_F(DocxStoryTransferTest, SmartArtDataKeepsNamingItsDrawing) {
+    const std::string dgm = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
+    const std::string data =
+        "<dgm:dataModel xmlns:dgm=\"" + dgm +
+        "\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dgm:extLst><a:ext "
+        "uri=\"http://schemas.microsoft.com/office/drawing/2008/diagram\"><dsp:dataModelExt "
+        "xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" relId=\"rId5\" "
+        "minVer=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"/></a:ext>"
+        "</dgm:extLst></dgm:dataModel>";
+    const std::string drawing = "<dsp:drawing "
+                                "xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/"
+                                "diagram\"/>";
+    const std::string type = "application/vnd.openxmlformats-officedocument.drawingml.diagram";
+    DocxBuilder source;
+    source
+        .header(header(RNs + DrawingNs,
+                       "<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"Diagram\"/>"
+                       "<a:graphic><a:graphicData uri=\"" +
+                           dgm + "\"><dgm:relIds xmlns:dgm=\"" + dgm +
+                           "\" r:dm=\"rId1\" r:lo=\"rId2\" r:qs=\"rId3\" r:cs=\"rId4\"/>"
+                           "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"))
+        .rels("word/_rels/header1.xml.rels",
+              relsXml("<Relationship Id=\"rId1\" Type=\"" + std::string(RelType) +
+                      "diagramData\" Target=\"diagrams/data1.xml\"/><Relationship Id=\"rId2\" "
+                      "Type=\"" +
+                      RelType +
+                      "diagramLayout\" Target=\"diagrams/layout1.xml\"/><Relationship "
+                      "Id=\"rId3\" Type=\"" +
+                      RelType +
+                      "diagramQuickStyle\" Target=\"diagrams/quickStyle1.xml\"/><Relationship "
+                      "Id=\"rId4\" Type=\"" +
+                      RelType +
+                      "diagramColors\" Target=\"diagrams/colors1.xml\"/><Relationship "
+                      "Id=\"rId5\" "
+                      "Type=\"http://schemas.microsoft.com/office/2007/relationships/"
+                      "diagramDrawing\" Target=\"diagrams/drawing1.xml\"/>"))
+        .part("word/diagrams/data1.xml", data, type + "Data+xml")
+        .part("word/diagrams/layout1.xml", "<layout/>", type + "Layout+xml")
+        .part("word/diagrams/quickStyle1.xml", "<quickStyle/>", type + "Style+xml")
+        .part("word/diagrams/colors1.xml", "<colors/>", type + "Colors+xml")
+        .part("word/diagrams/drawing1.xml", drawing,
+              "application/vnd.ms-office.drawingml.diagramDrawing+xml");
+    DocxBuilder target;
+    target.headerRel("rId5", "image", "media/image1.png")
+        .part("word/media/image1.png", PngBytes, "image/png", true);
+    transferHeader(source, target);
+
+    const Package result(targetPath.string());
+    const auto relIds =
+        elementsNamed(result.xml(HeaderPart).document_element(), {dgm, dgm}, "relIds");
+    ASSERT_EQ(relIds.size(), 1U);
+    const std::string dataPart = headerTarget(result, relIds[0], ns::relationships, "dm");
+    const auto ext = elementsNamed(result.xml(dataPart).document_element(),
+                                   {"http://schemas.microsoft.com/office/drawing/2008/diagram",
+                                    "http://schemas.microsoft.com/office/drawing/2008/diagram"},
+                                   "dataModelExt");
+    ASSERT_EQ(ext.size(), 1U);
+    const auto& rels = result.relationships(HeaderPart);
+    const auto named = rels.findById(ext[0].attribute("relId").value());
+    ASSERT_TRUE(named);
+    EXPECT_EQ(result.readBytes(rels.resolve(*named).value()), drawing);
+    expectSoundPackage(result);
+}
+
 const std::string SourceNumbering =
     "<w:numbering" + WNs +
     "><w:abstractNum w:abstractNumId=\"7\"><w:nsid w:val=\"1A2B3C4D\"/><w:lvl w:ilvl=\"0\">"
