@@ -31,11 +31,21 @@ std::string fileBytes(const fs::path& path) {
     return bytes.str();
 }
 
+std::string_view localName(const pugi::xml_node& node) {
+    const std::string_view name = node.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Text runs' characters, a run's tab as a tab character (tab stops in paragraph properties
+// are not text).
 void collectText(const pugi::xml_node& node, std::string& text) {
     for (const auto& child : node.children()) {
-        const std::string_view name = child.name();
-        if (name == "w:t" || name.ends_with(":t") || name == "t") {
+        const std::string_view name = localName(child);
+        if (name == "t") {
             text += child.text().get();
+        } else if (name == "tab" && localName(node) == "r") {
+            text += '\t';
         }
         collectText(child, text);
     }
@@ -70,6 +80,9 @@ class CliEndToEndTest : public ::testing::Test {
         const fs::path target =
             dir_.path() / (as.empty() ? fs::path(corpusName).filename().string() : as);
         fs::copy_file(kCorpus / corpusName, target);
+        // The corpus is kept read-only; the copies are ours to change.
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add);
         return target;
     }
 
@@ -121,6 +134,10 @@ struct BadFileCase {
     const char* name;
     std::string badFile;
 };
+
+void PrintTo(const BadFileCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CliBadFileTest : public CliEndToEndTest, public ::testing::WithParamInterface<BadFileCase> {};
 
