@@ -1,0 +1,23 @@
+#pragma once
+
+namespace folioset::app {
+
+// What centring needs of a window. Every length is in twips; the window's sizes are its outer
+// ones, frame and title bar included, and the screen is the primary screen's full size.
+class PlaceableForm {
+  public:
+    virtual ~PlaceableForm() = default;
+    virtual float screenWidth() const = 0;
+    virtual float screenHeight() const = 0;
+    virtual float Width() const = 0;
+    virtual float Height() const = 0;
+    virtual void setLeft(float left) = 0;
+    virtual void setTop(float top) = 0;
+};
+
+// Moves `form` to the middle of the screen: Left first, then Top, each the difference of the
+// screen's and the window's size halved in single precision, not rounded. A window larger than
+// the screen gets a negative Left or Top.
+void CenterForm(PlaceableForm& form);
+
+} // namespace folioset::app

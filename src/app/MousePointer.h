@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace folioset::app {
+
+// The window-wide pointer setting, `MousePointer`.
+using MousePointerValue = std::int16_t;
+
+inline constexpr MousePointerValue vbDefault = 0;
+inline constexpr MousePointerValue vbHourglass = 11;
+inline constexpr MousePointerValue vbCustom = 99;
+
+// What a place with a mouse-move handler does to the pointer.
+enum class HoverRole {
+    // picture buttons: the hand
+    Hand,
+    // the window background, the frames, the first two options and the document list
+    Reset,
+};
+
+// The pointer to write after a mouse move over a place of `role`; the hourglass stays.
+MousePointerValue hoverPointer(MousePointerValue current, HoverRole role);
+
+} // namespace folioset::app
