@@ -22,7 +22,8 @@ std::string_view kindName(StoryKind kind) {
 }
 
 struct Frame {
-    std::string_view local;
+    // Owned: the scanner's buffer moves on between chunks.
+    std::string local;
     bool word = false;
     size_t bindingsBefore = 0;
     bool firstBody = false;
