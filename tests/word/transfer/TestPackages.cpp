@@ -268,6 +268,40 @@ std::vector<pugi::xml_node> elementsNamed(pugi::xml_node node, const docx::Names
     return out;
 }
 
+std::optional<std::string> firstPageStory(const docx::Package& package, std::string_view kind) {
+    const pugi::xml_node document = package.xml(package.mainDocumentPart()).document_element();
+    pugi::xml_node section;
+    for (pugi::xml_node s : elementsNamed(document, docx::ns::wordMl, "sectPr")) {
+        const pugi::xml_node parent = s.parent();
+        if (docx::isElement(parent, docx::ns::wordMl, "pPr") ||
+            docx::isElement(parent, docx::ns::wordMl, "body")) {
+            if (!docx::isElement(parent.parent(), docx::ns::wordMl, "pPrChange")) {
+                section = s;
+                break;
+            }
+        }
+    }
+    if (!section) {
+        return std::nullopt;
+    }
+    const pugi::xml_node titlePg = docx::child(section, docx::ns::wordMl, "titlePg");
+    const std::string_view titleVal = docx::attribute(titlePg, docx::ns::wordMl, "val").value();
+    const bool title = titlePg && titleVal != "0" && titleVal != "false" && titleVal != "off";
+    const std::string reference = std::string(kind) + "Reference";
+    for (pugi::xml_node ref : elementsNamed(section, docx::ns::wordMl, reference)) {
+        if (std::string_view(docx::attribute(ref, docx::ns::wordMl, "type").value()) !=
+            (title ? "first" : "default")) {
+            continue;
+        }
+        const docx::Relationships& rels = package.relationships(package.mainDocumentPart());
+        const auto r = rels.findById(docx::attribute(ref, docx::ns::relationships, "id").value());
+        if (const auto part = r ? rels.resolve(*r) : std::nullopt; part && package.hasPart(*part)) {
+            return part;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string textOf(pugi::xml_node node) {
     std::string text;
     for (pugi::xml_node t : elementsNamed(node, docx::ns::wordMl, "t")) {

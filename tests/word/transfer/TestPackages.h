@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -90,6 +92,10 @@ std::vector<std::string> untypedParts(const docx::Package& package);
 std::vector<std::uint64_t> repeatedDrawingIds(const docx::Package& package);
 // Parts holding exactly these bytes.
 int partsWithBytes(const docx::Package& package, const std::string& bytes);
+
+// The header (`kind` "header") or footer ("footer") part of the first page: the first
+// section's "first" one when it has w:titlePg on, else its "default" one; nullopt when none.
+std::optional<std::string> firstPageStory(const docx::Package& package, std::string_view kind);
 
 // The text of every w:t under `node`, in order.
 std::string textOf(pugi::xml_node node);
