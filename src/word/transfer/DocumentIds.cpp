@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docx/Package.h"
+#include "docx/XmlScanner.h"
 #include "word/transfer/WordMl.h"
 
 namespace folioset::word::transfer {
@@ -64,7 +65,7 @@ std::optional<std::uint32_t> paragraphId(std::string_view text) {
 } // namespace
 
 DocumentIds::DocumentIds(const docx::Package& target, const std::string& storyPart) {
-    std::set<std::string> parts{target.mainDocumentPart(), storyPart};
+    std::set<std::string> parts{target.mainDocumentPart()};
     const docx::Relationships& main = target.relationships(target.mainDocumentPart());
     for (const char* type : {"header", "footer", "footnotes", "endnotes", "comments"}) {
         for (const docx::Relationship& r : main.findByType(type)) {
@@ -73,11 +74,50 @@ DocumentIds::DocumentIds(const docx::Package& target, const std::string& storyPa
             }
         }
     }
+    parts.erase(storyPart);
     for (const std::string& part : parts) {
         if (target.hasPart(part)) {
-            note(target.xml(part).document_element());
+            scan(target, part);
         }
     }
+    // The story part is being edited: its tree is what counts.
+    note(target.xml(storyPart).document_element());
+}
+
+void DocumentIds::scan(const docx::Package& target, const std::string& part) {
+    // A main document can be tens of megabytes, so the other parts are scanned, not parsed.
+    // Names are matched without their prefixes: an id noted by mistake is only one that pasted
+    // content will not take, which costs nothing.
+    docx::XmlScanner scanner([&](const docx::XmlTag& tag) {
+        if (tag.kind == docx::XmlTag::Kind::End) {
+            return true;
+        }
+        const std::string_view local = docx::localName(tag.name);
+        const bool drawing = local == "docPr";
+        const bool bookmark = local == "bookmarkStart" || local == "bookmarkEnd";
+        // Most tags have none of the attributes sought; they are not taken apart.
+        if (!drawing && !bookmark && tag.text.find("Id=") == std::string_view::npos) {
+            return true;
+        }
+        for (const auto& [name, value] : docx::tagAttributes(tag.text)) {
+            const std::string_view attribute = docx::localName(name);
+            if (drawing && name == "id") {
+                if (const auto id = parseNumber<unsigned long long>(value)) {
+                    drawings_.insert(*id);
+                }
+            } else if (bookmark && attribute == "id") {
+                if (const auto id = parseNumber<long long>(value)) {
+                    bookmarks_.insert(*id);
+                }
+            } else if (attribute == "paraId" || attribute == "textId") {
+                if (const auto id = paragraphId(value)) {
+                    paragraphs_.insert(*id);
+                }
+            }
+        }
+        return true;
+    });
+    target.readChunks(part, [&](std::string_view chunk) { return scanner.feed(chunk); });
 }
 
 void DocumentIds::note(pugi::xml_node subtree) {

@@ -18,7 +18,8 @@ namespace folioset::word::transfer {
 
 class DocumentIds {
   public:
-    // Notes the ids in use in `target`'s document parts and in `storyPart`.
+    // Notes the ids in use in `target`'s document parts and in `storyPart`, whose tree is the
+    // one being edited.
     DocumentIds(const docx::Package& target, const std::string& storyPart);
 
     // Gives every id in `pasted` that is already in use (or not valid) a fresh one; a
@@ -27,6 +28,7 @@ class DocumentIds {
 
   private:
     void note(pugi::xml_node subtree);
+    void scan(const docx::Package& target, const std::string& part);
     std::uint32_t freshParagraphId();
 
     std::set<unsigned long long> drawings_;
