@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/HomePage.h"
 
+#include "ScriptedDialogs.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -206,6 +207,21 @@ class Form1StartupTest : public QObject {
         QVERIFY(form.MouseIcon().has_value());
         QVERIFY(
             QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/drag.ico")));
+    }
+
+    // Handlers reach their dialogs through the window, so tests can answer them.
+    void dialogsCanBeReplaced() {
+        QTemporaryDir folder;
+        folioset::testing::ScriptedDialogs dialogs;
+        auto services = folioset::testing::windowServices(folder.path());
+        services.dialogs = &dialogs;
+        Form1 form(services);
+        form.Form_Load();
+        dialogs.nextYesNo(false);
+        QVERIFY(!form.dialogs().askYesNo("Word may be open."));
+        form.dialogs().message("Done.");
+        QCOMPARE(dialogs.shown,
+                 std::vector<std::string>({"question: Word may be open.", "message: Done."}));
     }
 };
 
