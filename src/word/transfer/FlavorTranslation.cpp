@@ -103,6 +103,12 @@ std::string translateXmlPart(const std::string& bytes, docx::Flavor to) {
     if (!translateDeclarations(doc.document_element(), to)) {
         return bytes;
     }
+    // The text is written back as UTF-8 whatever it was read from, and says so.
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_declaration && n.attribute("encoding")) {
+            n.attribute("encoding").set_value("UTF-8");
+        }
+    }
     // The part's own declaration node is written back; no second one is made up.
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);

@@ -564,11 +564,28 @@ TEST_F(DocxStoryTransferTest, StrictContentIsWrittenInTheTargetsFlavour) {
                 "xmlns:a=\"http://purl.oclc.org/ooxml/drawingml/main\" "
                 "xmlns:pic=\"http://purl.oclc.org/ooxml/drawingml/picture\"><w:p><w:r><w:t>Strict"
                 "</w:t></w:r>" +
-                picture("1", "rId1") + "</w:p></w:hdr>")
+                picture("1", "rId1") +
+                "<w:r><w:drawing><wp:inline><wp:docPr id=\"2\" name=\"Chart\"/><a:graphic>"
+                "<a:graphicData><c:chart xmlns:c=\"http://purl.oclc.org/ooxml/drawingml/chart\" "
+                "r:id=\"rId2\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
+                "</w:p></w:hdr>")
         .rels("word/_rels/header1.xml.rels",
               relsXml("<Relationship Id=\"rId1\" "
                       "Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/image\" "
-                      "Target=\"media/image1.png\"/>"))
+                      "Target=\"media/image1.png\"/><Relationship Id=\"rId2\" "
+                      "Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/chart\" "
+                      "Target=\"charts/chart1.xml\"/>"))
+        .part("word/charts/chart1.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<c:chartSpace "
+              "xmlns:c=\"http://purl.oclc.org/ooxml/drawingml/chart\" xmlns:r=\"" +
+                  strictR + "\"><c:externalData r:id=\"rId1\"/></c:chartSpace>",
+              "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")
+        .rels("word/charts/_rels/chart1.xml.rels",
+              relsXml("<Relationship Id=\"rId1\" "
+                      "Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/package\" "
+                      "Target=\"../embeddings/book.xlsx\"/>"))
+        .part("word/embeddings/book.xlsx", "PK workbook",
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", true)
         .part("word/media/image1.png", PngBytes, "image/png", true);
     DocxBuilder target;
     transferHeader(source, target);
@@ -586,6 +603,18 @@ TEST_F(DocxStoryTransferTest, StrictContentIsWrittenInTheTargetsFlavour) {
             .findById(folioset::docx::attribute(blips[0], ns::relationships, "embed").value());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->type, std::string(RelType) + "image");
+
+    // Parts that come along are rewritten too, relationships included.
+    const auto charts = elementsNamed(root, ns::chart, "chart");
+    ASSERT_EQ(charts.size(), 1U);
+    const std::string chartPart = headerTarget(result, charts[0], ns::relationships, "id");
+    const std::string chartXml = result.readBytes(chartPart);
+    EXPECT_EQ(chartXml.find("purl.oclc.org"), std::string::npos) << chartXml;
+    EXPECT_NE(chartXml.find("http://schemas.openxmlformats.org/drawingml/2006/chart"),
+              std::string::npos);
+    const auto data = result.relationships(chartPart).findById("rId1");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->type, std::string(RelType) + "package");
     expectSoundPackage(result);
 }
 
