@@ -513,6 +513,54 @@ INSTANTIATE_TEST_SUITE_P(
                       "8", "4"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(DocxStoryTransferTest, PictureBulletsBringTheirImages) {
+    const auto numbering = [&](const std::string& bulletId, const std::string& relId) {
+        return "<w:numbering" + WNs + RNs + VmlNs + "><w:numPicBullet w:numPicBulletId=\"" +
+               bulletId + "\"><w:pict><v:shape id=\"b\"><v:imagedata r:id=\"" + relId +
+               "\"/></v:shape></w:pict></w:numPicBullet><w:abstractNum w:abstractNumId=\"0\">"
+               "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlPicBulletId w:val=\"" +
+               bulletId +
+               "\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
+               "</w:num></w:numbering>";
+    };
+    const auto numberingRels = [](const std::string& relId, const std::string& target) {
+        return relsXml("<Relationship Id=\"" + relId + "\" Type=\"" + std::string(RelType) +
+                       "image\" Target=\"" + target + "\"/>");
+    };
+    DocxBuilder source;
+    source
+        .header(header("", "<w:p><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r>"
+                           "<w:t>item</w:t></w:r></w:p>"))
+        .numbering(numbering("0", "rId7"))
+        .rels("word/_rels/numbering.xml.rels", numberingRels("rId7", "media/bullet.png"))
+        .part("word/media/bullet.png", PngBytes, "image/png", true);
+    DocxBuilder target;
+    target.numbering(numbering("0", "rId1"))
+        .rels("word/_rels/numbering.xml.rels", numberingRels("rId1", "media/own.png"))
+        .part("word/media/own.png", OtherPngBytes, "image/png", true);
+    transferHeader(source, target);
+
+    const Package result(targetPath.string());
+    const pugi::xml_node root = result.xml("word/numbering.xml").document_element();
+    const auto bullets = elementsNamed(root, ns::wordMl, "numPicBullet");
+    ASSERT_EQ(bullets.size(), 2U);
+    const pugi::xml_node pasted = bullets[1];
+    const std::string bulletId =
+        folioset::docx::attribute(pasted, ns::wordMl, "numPicBulletId").value();
+    EXPECT_EQ(bulletId, "1");
+    const auto levels = elementsNamed(root, ns::wordMl, "lvlPicBulletId");
+    ASSERT_EQ(levels.size(), 2U);
+    EXPECT_EQ(folioset::docx::attribute(levels[1], ns::wordMl, "val").value(), bulletId);
+    const auto image = elementsNamed(pasted, ns::vml, "imagedata");
+    ASSERT_EQ(image.size(), 1U);
+    const auto& rels = result.relationships("word/numbering.xml");
+    const auto r =
+        rels.findById(folioset::docx::attribute(image[0], ns::relationships, "id").value());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(result.readBytes(rels.resolve(*r).value()), PngBytes);
+    expectSoundPackage(result);
+}
+
 TEST_F(DocxStoryTransferTest, PrefixesFollowTheTargetsDeclarations) {
     // The source binds WordprocessingML to the default namespace and the relationships to
     // "ns1"; the target binds "wps" to something else and knows nothing of w14.
