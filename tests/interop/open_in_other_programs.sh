@@ -28,7 +28,7 @@ targets=(
     docx4j__different_first_page.docx
     docx4j__simple_hf_none.docx
 )
-source_doc=docxcompose__header_with_image.docx
+source_doc=docx4j__header-simple-plus-image.docx
 
 to_pdf() {
     soffice -env:UserInstallation=file://"$tmp/profile" --headless --convert-to pdf \
@@ -46,6 +46,7 @@ status=0
 # Text operations: header append, footer replace.
 mkdir -p "$tmp/text"
 for t in "${targets[@]}"; do cp "$corpus/$t" "$tmp/text/"; done
+chmod u+w "$tmp"/text/*.docx
 "$cli" --yes --header-append " HeaderMarkQ7" --footer-replace "FooterMarkZ3" "$tmp"/text/*.docx
 /usr/bin/python3 "$here/check_with_python_docx.py" text "$tmp"/text/*.docx || status=1
 to_pdf "$tmp/text"
@@ -58,6 +59,7 @@ done
 # Header and footer taken from a document with a picture in its header.
 mkdir -p "$tmp/from"
 for t in "${targets[@]}"; do cp "$corpus/$t" "$tmp/from/"; done
+chmod u+w "$tmp"/from/*.docx
 cp "$corpus/$source_doc" "$tmp/source.docx"
 "$cli" --yes --header-from "$tmp/source.docx" --footer-from "$tmp/source.docx" "$tmp"/from/*.docx
 /usr/bin/python3 "$here/check_with_python_docx.py" from "$tmp/source.docx" "$tmp"/from/*.docx || status=1
