@@ -15,9 +15,8 @@ class PlaceableForm {
     virtual void setTop(float top) = 0;
 };
 
-// Moves `form` to the middle of the screen: Left first, then Top, each the difference of the
-// screen's and the window's size halved in single precision, not rounded. A window larger than
-// the screen gets a negative Left or Top.
+// Left first, then Top: half the difference of screen and window, in single precision and not
+// rounded, so a window larger than the screen gets a negative Left or Top.
 void CenterForm(PlaceableForm& form);
 
 } // namespace folioset::app

@@ -5,9 +5,8 @@
 
 namespace folioset::app {
 
-// What to tell the user when there is no display to open the window on: the window system is
-// neither chosen explicitly nor reachable through DISPLAY or WAYLAND_DISPLAY. Nothing when the
-// window can be tried.
+// What to tell the user when no window system is chosen or reachable (DISPLAY,
+// WAYLAND_DISPLAY), instead of letting the toolkit abort; nothing when the window can be tried.
 std::optional<std::string> missingDisplayMessage(const char* programPath);
 
 } // namespace folioset::app

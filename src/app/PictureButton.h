@@ -7,10 +7,8 @@
 
 namespace folioset::app {
 
-// A check box in graphical style used as a push button: a click turns `Value` to 1 and raises
-// `Click`; the click that finds 1 sets it back to 0 (raising `Click` once more, which finds 0
-// and does nothing) and then runs the button's action once. So the button is up again before
-// its action runs, and a programmatic set to 0 runs nothing.
+// A check box drawn as a push button: the `Click` that finds `Value` 1 sets it back to 0 (whose
+// own `Click` finds 0 and does nothing), then acts once, so the button is up while it acts.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 

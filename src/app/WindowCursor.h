@@ -10,9 +10,8 @@
 
 namespace folioset::app {
 
-// Shows one cursor over a window and every widget in it, in place of each widget's own (the
-// text cursor of a text box, the divider cursor of a list heading), and gives each widget its
-// own back when lifted. A widget that sets a cursor of its own meanwhile keeps it for later.
+// One cursor over a window and every widget in it, in place of each widget's own (a text box's
+// I-beam); lifting it gives each its own back, also one the widget set meanwhile.
 class WindowCursor : public QObject {
   public:
     explicit WindowCursor(QWidget& window);

@@ -1,7 +1,5 @@
-// Opens the window and closes it the way the user does, from the state named by its one
-// argument: "idle" (waiting in the event loop) or "walk" (a long walk that yields to the event
-// loop, with the hourglass showing). It prints "closing" just before the close; should the
-// process outlive the close, it says so and ends with status 3.
+// Opens the window and closes it in the state its argument names, "idle" or "walk" (a long walk
+// yielding to the event loop); prints "closing" first and ends with 3 if it outlives the close.
 
 #include "app/Form1.h"
 

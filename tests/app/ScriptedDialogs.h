@@ -9,9 +9,8 @@
 
 namespace folioset::testing {
 
-// Dialogs told their answers beforehand. Every dialog shown is recorded as one line
-// ("message: Done.", "prompt: Enter file extension to load: [doc]"...) and takes the next
-// answer of its kind; a dialog without an answer left is a test fault.
+// Dialogs told their answers beforehand: each one shown is recorded as a line of `shown` and
+// takes the next answer of its kind; one without an answer left is a test fault.
 class ScriptedDialogs : public app::Dialogs {
   public:
     void nextYesNo(bool yes) { yesNo_.push_back(yes); }
