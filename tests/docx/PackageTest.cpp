@@ -244,6 +244,37 @@ TEST_F(SaveFixture, RefusesAFileInAReadOnlyFolder) {
     EXPECT_EQ(testing::folderListing(dir.path()).size(), 1u);
 }
 
+TEST_F(SaveFixture, KeepsTheOwnerWhenRunAsRoot) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can hand a file to another owner";
+    }
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    Package(path).save();
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+// A member that turns out damaged while the new file is being written stops the save: the
+// original keeps its bytes and the half-written file is gone.
+TEST_F(SaveFixture, AFailureWhileWritingLeavesTheOriginalAlone) {
+    const std::string body = std::string(4000, 'x');
+    testing::writePackage(path, testing::minimalDocx("<w:p/>", {}, {{"word/big.txt", body}}));
+    std::string bytes = testing::readFile(path);
+    // Damage the last member's data (it ends where the central directory starts); opening
+    // does not read it, and a changed member is only read while the new file is written.
+    const auto directory = bytes.find("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    bytes[directory - 12] = static_cast<char>(bytes[directory - 12] ^ 0x55);
+    testing::writeFile(path, bytes);
+    Package package(path);
+    package.splicePart("word/big.txt", 0, 1, "y");
+    EXPECT_THROW(package.save(), Error);
+    EXPECT_EQ(testing::readFile(path), bytes);
+    EXPECT_EQ(testing::folderListing(dir.path()), std::vector<std::string>{"doc.docx"});
+}
+
 TEST_F(SaveFixture, SplicedPartIsStreamedWithItsReplacements) {
     const std::string before = testing::entryText(path, "word/document.xml");
     const auto body = before.find("<w:body>") + 8;
