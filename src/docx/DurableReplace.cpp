@@ -128,7 +128,14 @@ void replaceFileDurably(const std::string& path,
             throw Error(path, writeFailure(errno));
         }
         int err = 0;
-        if (exists) {
+        if (!exists) {
+            // A new file gets the mode any program would give it.
+            const mode_t mask = umask(0);
+            umask(mask);
+            if (fchmod(fd, 0666 & ~mask) != 0) {
+                err = errno;
+            }
+        } else {
             // Root hands the file back to its owner; anyone else keeps at least the group.
             const bool owned = fchown(fd, st.st_uid, st.st_gid) == 0 ||
                                fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;

@@ -204,6 +204,17 @@ TEST_F(SaveFixture, KeepsTheFileModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(testing::folderListing(dir.path()), std::vector<std::string>{"doc.docx"});
 }
 
+TEST_F(SaveFixture, SavingUnderANewNameMakesAnOrdinaryFile) {
+    const std::string copy = dir.file("copy.docx");
+    Package(path).saveAs(copy);
+    struct stat st {};
+    stat(copy.c_str(), &st);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(testing::rawEntries(copy).size(), testing::rawEntries(path).size());
+}
+
 TEST_F(SaveFixture, ReplacesTheTargetOfASymbolicLink) {
     const std::string link = dir.file("link.docx");
     fs::create_symlink("doc.docx", link);
