@@ -200,8 +200,6 @@ FirstSection FirstSection::read(const docx::Package& package) {
     SectionFinder(package, scan).run();
     FirstSection section;
     if (scan.found) {
-        section.existing_ = true;
-        section.scope_ = scan.scope;
         section.begin_ = scan.begin;
         section.length_ = scan.end - scan.begin;
         section.fragment_ = parseInScope(scan.scope, scan.element, package);
@@ -214,19 +212,19 @@ FirstSection FirstSection::read(const docx::Package& package) {
         throw Error(package.path(), "the document is damaged: its main part ends inside the body");
     }
     // No section properties at all: a new w:sectPr goes at the very end of the body.
-    section.scope_ = scan.bodyScope;
+    std::vector<std::pair<std::string, std::string>> scope = scan.bodyScope;
     for (const auto& [name, value] : docx::tagAttributes(scan.bodyTag)) {
         if (name == "xmlns") {
-            section.scope_.emplace_back("", value);
+            scope.emplace_back("", value);
         } else if (name.starts_with("xmlns:")) {
-            section.scope_.emplace_back(name.substr(6), value);
+            scope.emplace_back(name.substr(6), value);
         }
     }
     std::string_view tagName = std::string_view(scan.bodyTag).substr(1);
     tagName = tagName.substr(0, tagName.find_first_of(" \t\r\n/>"));
     const std::string wordPrefix(docx::prefix(tagName));
     const std::string element = "<" + docx::qualify(wordPrefix, "sectPr") + "/>";
-    section.fragment_ = parseInScope(section.scope_, element, package);
+    section.fragment_ = parseInScope(scope, element, package);
     if (scan.bodyEmpty) {
         std::string open = scan.bodyTag;
         open.erase(open.size() - 2);

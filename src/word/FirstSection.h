@@ -46,11 +46,9 @@ class FirstSection {
     void addReference(docx::Package& package, StoryKind kind, std::string_view type,
                       const std::string& id);
 
-    // The namespace declarations in scope where the section's element stands.
-    std::vector<std::pair<std::string, std::string>> scope_;
-    // The sectPr element (existing or made here) inside a wrapper that declares scope_.
+    // The sectPr element (existing or made here) inside a wrapper that declares the namespaces
+    // in scope where it stands.
     std::shared_ptr<pugi::xml_document> fragment_;
-    bool existing_ = false;
     // The byte range in the main part that the (new) element replaces.
     std::uint64_t begin_ = 0;
     std::uint64_t length_ = 0;
