@@ -9,7 +9,7 @@ namespace folioset {
 // The one error of the core: the file it concerns and one sentence the user can act on.
 // what() reads "<path>: <reason>".
 class Error : public std::runtime_error {
-public:
+  public:
     Error(std::string path, std::string reason)
         : std::runtime_error(path + ": " + reason), path_(std::move(path)),
           reason_(std::move(reason)) {}
@@ -17,7 +17,7 @@ public:
     const std::string& path() const noexcept { return path_; }
     const std::string& reason() const noexcept { return reason_; }
 
-private:
+  private:
     std::string path_;
     std::string reason_;
 };

@@ -26,7 +26,7 @@ inline constexpr int wdSeekCurrentPageFooter = 10;
 inline constexpr int wdStory = 6;
 
 class Selection {
-public:
+  public:
     virtual ~Selection() = default;
     virtual void wholeStory() = 0;
     // Puts the selection on the clipboard of the factory that made this instance.
@@ -42,7 +42,7 @@ public:
 
 // Serves both Window.View (type) and Pane.View (seekView), as in the original object model.
 class View {
-public:
+  public:
     virtual ~View() = default;
     virtual int type() const = 0;
     virtual void setType(int viewType) = 0;
@@ -50,14 +50,14 @@ public:
 };
 
 class Pane {
-public:
+  public:
     virtual ~Pane() = default;
     virtual View& view() = 0;
     virtual Selection& selection() = 0;
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual View& view() = 0;
     virtual Pane& activePane() = 0;
@@ -65,13 +65,13 @@ public:
 };
 
 class PageSetup {
-public:
+  public:
     virtual ~PageSetup() = default;
     virtual void setOddAndEvenPagesHeaderFooter(bool on) = 0;
 };
 
 class Document {
-public:
+  public:
     virtual ~Document() = default;
     virtual PageSetup& pageSetup() = 0;
     virtual Window& activeWindow() = 0;
@@ -82,14 +82,14 @@ public:
 };
 
 class Documents {
-public:
+  public:
     virtual ~Documents() = default;
     // Opens the file; the document becomes the active one.
     virtual Document& open(const std::string& path) = 0;
 };
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual Documents& documents() = 0;
     virtual Document& activeDocument() = 0;
@@ -102,7 +102,7 @@ public:
 // Stands in for creating a new "Word.Application": each call gives a new, independent
 // instance. Instances made by one factory share its clipboard, which outlives them.
 class ApplicationFactory {
-public:
+  public:
     virtual ~ApplicationFactory() = default;
     virtual std::unique_ptr<Application> createApplication() = 0;
 };

@@ -18,12 +18,12 @@ namespace folioset::word {
 
 // What a copied story is; only the StoryTransfer that made it knows its inside.
 class ClipboardContent {
-public:
+  public:
     virtual ~ClipboardContent() = default;
 };
 
 class StoryTransfer {
-public:
+  public:
     virtual ~StoryTransfer() = default;
 
     // The whole story held by part `storyPart` of `source`, with the parts, styles and
