@@ -1,5 +1,6 @@
 #include "headerfooter/Word1.h"
 
+#include "docx/Error.h"
 #include "headerfooter/WordDetection.h"
 
 #include <memory>
@@ -35,6 +36,11 @@ Word1::Word1(word::ApplicationFactory& factory, MessageBox& messageBox,
     : factory_(factory), messageBox_(messageBox), processes_(processes) {}
 
 void Word1::copyFromFile(const std::string& sourcePath, int seekView) {
+    if (sourcePath.empty()) {
+        const char* side = seekView == word::wdSeekCurrentPageHeader ? "header" : "footer";
+        throw folioset::Error("",
+                              std::string("no document was named to take the ") + side + " from");
+    }
     OpenedDocument opened = openForEditing(factory_, sourcePath, seekView);
     word::Window& window = opened.document->activeWindow();
     word::Selection& selection = window.activePane().selection();

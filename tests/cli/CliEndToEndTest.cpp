@@ -202,15 +202,29 @@ TEST_F(CliEndToEndTest, TakesHeaderAndFooterFromAnotherDocument) {
     EXPECT_EQ(fs::last_write_time(source), sourceTime);
 }
 
-TEST_F(CliEndToEndTest, AMissingSourceFailsBeforeTheTargetIsTouched) {
+TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
     const auto target = copyOf("docxcompose__header_footer.docx");
     const std::string targetBytes = fileBytes(target);
-    const auto missing = dir_.path() / "no-such-source.docx";
-
-    EXPECT_EQ(run({"--header-from", missing, target}), kExitDocumentFailed);
-
-    EXPECT_EQ(fileBytes(target), targetBytes);
-    EXPECT_THAT(err_, HasSubstr("error: " + target.string() + ": " + missing.string() + ": "));
+    const std::string missing = (dir_.path() / "no-such-source.docx").string();
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{"--header-from", missing}, target.string() + ": " + missing + ": "},
+        {{"--footer-from", missing}, target.string() + ": " + missing + ": "},
+        {{"--header-from", ""},
+         target.string() + ": no document was named to take the header from"},
+        {{"--footer-from", ""},
+         target.string() + ": no document was named to take the footer from"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = row.args;
+        args.push_back(target.string());
+        EXPECT_EQ(run(args), kExitDocumentFailed);
+        EXPECT_EQ(fileBytes(target), targetBytes);
+        EXPECT_THAT(err_, HasSubstr("error: " + row.message)) << row.args[0] << " " << row.args[1];
+    }
 }
 
 TEST_F(CliEndToEndTest, AMissingDocumentIsReportedAndNothingIsCreated) {
