@@ -1,6 +1,6 @@
 #include "app/FileExists.h"
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ fs::path touch(const fs::path& path) {
 class FileExistsTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FileExistsTest, AnswersWithoutThrowing) {
-    const testing::TempFolder folder;
+    const testing::TempDir folder;
     const std::string path = GetParam().make(folder.path());
     EXPECT_EQ(FileExists(path), GetParam().exists) << path;
 }

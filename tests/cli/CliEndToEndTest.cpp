@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
 
 #include "ScriptedDoubles.h"
-#include "TempDir.h"
 #include "docx/Package.h"
+#include "support/TempDir.h"
 #include "word/DocxApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 

@@ -1,7 +1,7 @@
 #include "headerfooter/WordDetection.h"
 
 #include "ScriptedDoubles.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
