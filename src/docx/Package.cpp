@@ -9,6 +9,7 @@
 #include "docx/Error.h"
 #include "docx/InputFile.h"
 #include "docx/PackageState.h"
+#include "docx/PartName.h"
 
 namespace folioset::docx {
 
@@ -22,6 +23,10 @@ std::string lowercase(std::string_view s) {
     return out;
 }
 
+std::string entryKey(std::string_view name) {
+    return lowercase(entryNameOf(name));
+}
+
 PackageState::~PackageState() {
     if (zip != nullptr) {
         zip_discard(zip);
@@ -33,11 +38,7 @@ void PackageState::fail(const std::string& reason) const {
 }
 
 Entry* PackageState::find(std::string_view name) const {
-    std::string_view n = name;
-    while (n.starts_with('/')) {
-        n.remove_prefix(1);
-    }
-    const auto it = byName.find(lowercase(n));
+    const auto it = byName.find(entryKey(name));
     if (it == byName.end() || it->second->removed) {
         return nullptr;
     }
@@ -60,7 +61,7 @@ Entry& PackageState::add(std::string_view name) {
     if (n.empty() || n.ends_with('/')) {
         fail("\"" + std::string(name) + "\" cannot name a part");
     }
-    const std::string key = lowercase(n);
+    const std::string key = entryKey(n);
     const auto it = byName.find(key);
     if (it != byName.end()) {
         Entry& old = *it->second;
@@ -71,7 +72,8 @@ Entry& PackageState::add(std::string_view name) {
         byName.erase(it);
     }
     auto entry = std::make_unique<Entry>();
-    entry->name = std::string(n);
+    // A new entry is stored under its part name, percent-escaped, as readers look it up.
+    entry->name = zipItemNameOf(n);
     Entry& ref = *entry;
     entries.push_back(std::move(entry));
     byName[key] = &ref;
@@ -217,7 +219,7 @@ Relationships& PackageState::relationshipsOf(std::string_view sourcePart) {
     if (Entry* entry = find(source)) {
         source = entry->name;
     }
-    const std::string key = lowercase(source);
+    const std::string key = entryKey(source);
     auto it = relationships.find(key);
     if (it == relationships.end()) {
         std::unique_ptr<Relationships> rels(new Relationships(*this, source, relsPartFor(source)));
@@ -272,7 +274,7 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
                    " of its ZIP directory cannot be read");
         }
         std::string name = st.name;
-        const std::string key = detail::lowercase(name);
+        const std::string key = detail::entryKey(name);
         if (s.byName.contains(key)) {
             s.fail("the document is damaged: it holds two entries named " + name);
         }

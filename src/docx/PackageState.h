@@ -49,6 +49,11 @@ struct Entry {
 
 std::string lowercase(std::string_view s);
 
+// What names an entry in lookups: percent-escapes decoded, ASCII case folded, no leading "/".
+// A conforming package stores "word/my%20header.xml", others store "word/my header.xml"; both
+// are the part that a target "my%20header.xml" names.
+std::string entryKey(std::string_view name);
+
 struct PackageState {
     std::string path;
     zip_t* zip = nullptr;

@@ -69,6 +69,14 @@ std::string entryNameOf(std::string_view partName) {
     return name;
 }
 
+std::string zipItemNameOf(std::string_view partName) {
+    const std::string name = entryNameOf(partName);
+    if (name == "[Content_Types].xml") {
+        return name;
+    }
+    return percentEncodePath(name);
+}
+
 bool samePartName(std::string_view a, std::string_view b) {
     const std::string x = entryNameOf(a);
     const std::string y = entryNameOf(b);

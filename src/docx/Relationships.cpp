@@ -89,11 +89,11 @@ std::optional<std::string> resolvePartName(std::string_view sourcePart, std::str
 }
 
 std::string relativeTarget(std::string_view sourcePart, std::string_view targetPart) {
-    std::string_view from = folderOf(sourcePart);
-    std::string_view to = targetPart;
-    while (to.starts_with('/')) {
-        to.remove_prefix(1);
-    }
+    // Entry names may be stored escaped or not; the target is escaped once either way.
+    const std::string source = entryNameOf(sourcePart);
+    const std::string target = entryNameOf(targetPart);
+    std::string_view from = folderOf(source);
+    std::string_view to = target;
     // Drop the folders both share, then climb out of the rest of the source's.
     size_t common = 0;
     for (size_t i = 0; i < from.size() && i < to.size() && from[i] == to[i]; ++i) {

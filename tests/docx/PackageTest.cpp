@@ -327,7 +327,8 @@ TEST_F(SaveFixture, RelationshipsAndContentTypesOfNewParts) {
         package.relationships(name).addExternal(
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
             "https://example.com/a b");
-        EXPECT_EQ(package.findPartWithBytes("PNG"), "media/a b.png");
+        // A new part is stored under its escaped part name.
+        EXPECT_EQ(package.findPartWithBytes("PNG"), "media/a%20b.png");
         EXPECT_TRUE(package.hasSameBytes("word/extra.bin", "") == false);
         EXPECT_EQ(image, "rId1");
         package.save();
@@ -339,7 +340,7 @@ TEST_F(SaveFixture, RelationshipsAndContentTypesOfNewParts) {
     const auto list = rels.list();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].target, "../media/a%20b.png");
-    EXPECT_EQ(rels.resolve(list[0]), "media/a b.png");
+    EXPECT_EQ(rels.resolve(list[0]), "media/a%20b.png");
     EXPECT_TRUE(list[1].external);
     EXPECT_EQ(list[1].target, "https://example.com/a b");
     EXPECT_FALSE(rels.resolve(list[1]).has_value());
@@ -360,6 +361,43 @@ TEST(PackageParts, ResolvesTargetsAgainstTheSourceFolder) {
     EXPECT_EQ(relativeTarget("word/charts/chart1.xml", "word/embeddings/a.xlsx"),
               "../embeddings/a.xlsx");
 }
+
+// Conforming producers store a part named "/word/my%20header.xml" as the zip item
+// "word/my%20header.xml"; others store "word/my header.xml". A target names the same part
+// either way, and a relationship to it is escaped once.
+struct StoredName {
+    const char* entry;
+    const char* target;
+};
+
+class EscapedEntryName : public ::testing::TestWithParam<StoredName> {};
+
+TEST_P(EscapedEntryName, IsTheSamePartAsItsTarget) {
+    TempDir dir;
+    const std::string path = dir.file("doc.docx");
+    const std::string rel = std::string("<Relationship Id=\"rId9\" Type=\"") + headerType +
+                            "\" Target=\"" + GetParam().target + "\"/>";
+    testing::writePackage(
+        path, testing::minimalDocx("<w:p/>", rel, {{GetParam().entry, "<w:hdr xmlns:w=\"x\"/>"}}));
+    Package package(path);
+    Relationships& rels = package.relationships(package.mainDocumentPart());
+    EXPECT_EQ(rels.resolve(*rels.findById("rId9")), GetParam().entry);
+    EXPECT_TRUE(package.hasPart("/word/my%20h%C3%A9ader.xml"));
+    EXPECT_STREQ(package.xml("/word/my%20h%C3%A9ader.xml").document_element().name(), "w:hdr");
+    const std::string again = rels.add(headerType, GetParam().entry);
+    EXPECT_EQ(rels.findById(again)->target, "my%20h%C3%A9ader.xml");
+    package.addPart("word/new part.xml", "<x/>");
+    const auto names = package.partNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "word/new%20part.xml"), names.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Producers, EscapedEntryName,
+    ::testing::Values(StoredName{"word/my%20h%C3%A9ader.xml", "my%20h%C3%A9ader.xml"},
+                      StoredName{"word/my h\xC3\xA9"
+                                 "ader.xml",
+                                 "my%20h%C3%A9ader.xml"},
+                      StoredName{"word/my%20h%C3%A9ader.xml", "/word/MY%20H%C3%A9ADER.xml"}));
 
 TEST(PackageParts, ReportsANotWellFormedPartByNameAndOffset) {
     TempDir dir;
