@@ -274,6 +274,10 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
                    " of its ZIP directory cannot be read");
         }
         std::string name = st.name;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method != ZIP_EM_NONE) {
+            s.fail("the document is a password-protected ZIP archive, which Word cannot open "
+                   "either; unpack it and pack it again without a password");
+        }
         const std::string key = detail::entryKey(name);
         if (s.byName.contains(key)) {
             s.fail("the document is damaged: it holds two entries named " + name);

@@ -154,6 +154,28 @@ TEST(PackageOpen, RefusesAnUnreadableFile) {
     EXPECT_NE(reasonOf(path).find("permission denied"), std::string::npos);
 }
 
+// Sets the "encrypted" flag of every entry, as a ZIP tool asked for a password writes it.
+std::string markEncrypted(std::string zip) {
+    for (const auto& [signature, flagsAt] :
+         {std::pair<std::string_view, size_t>{"PK\x03\x04", 6},
+          std::pair<std::string_view, size_t>{"PK\x01\x02", 8}}) {
+        for (size_t at = zip.find(signature); at != std::string::npos;
+             at = zip.find(signature, at + 4)) {
+            zip[at + flagsAt] = static_cast<char>(zip[at + flagsAt] | 1);
+        }
+    }
+    return zip;
+}
+
+TEST(PackageOpen, RefusesAPasswordProtectedZip) {
+    TempDir dir;
+    const std::string path = dir.file("locked.docx");
+    testing::writePackage(path, testing::minimalDocx("<w:p/>"));
+    testing::writeFile(path, markEncrypted(testing::readFile(path)));
+    EXPECT_NE(reasonOf(path).find("password-protected ZIP archive"), std::string::npos)
+        << reasonOf(path);
+}
+
 class SaveFixture : public ::testing::Test {
   protected:
     void SetUp() override {
