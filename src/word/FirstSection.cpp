@@ -185,6 +185,17 @@ parseInScope(const std::vector<std::pair<std::string, std::string>>& scope,
     return doc;
 }
 
+// The scanner reads ASCII-compatible bytes; a UTF-16 part shows none of its tags to it.
+bool isUtf16(const docx::Package& package, const std::string& part) {
+    std::string head;
+    package.readChunks(part, [&](std::string_view chunk) {
+        head.append(chunk.substr(0, std::min<size_t>(chunk.size(), 2 - head.size())));
+        return head.size() < 2;
+    });
+    return head == "\xFF\xFE" || head == "\xFE\xFF" || head == std::string("<\0", 2) ||
+           head == std::string("\0<", 2);
+}
+
 bool isOn(pugi::xml_attribute value) {
     if (!value) {
         return true;
@@ -206,6 +217,11 @@ FirstSection FirstSection::read(const docx::Package& package) {
         return section;
     }
     if (scan.bodies == 0) {
+        if (isUtf16(package, package.mainDocumentPart())) {
+            throw Error(package.path(),
+                        "the document's main part is stored as UTF-16 text, which cannot be "
+                        "edited here; open the document in Word and save it again first");
+        }
         throw Error(package.path(), "the document is damaged: its main part has no body");
     }
     if (!scan.bodyEmpty && !scan.bodyClosed) {

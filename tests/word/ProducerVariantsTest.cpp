@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WordSteps.h"
+#include "docx/Error.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
 #include "word/DocxApplication.h"
@@ -78,6 +79,41 @@ INSTANTIATE_TEST_SUITE_P(
         NamingRow{"Backslash",
                   {"word/hdr/header1.xml", "hdr\\header1.xml", "/word/hdr/header1.xml"}}),
     [](const ::testing::TestParamInfo<NamingRow>& row) { return row.param.name; });
+
+// ASCII text as UTF-16LE with a byte order mark.
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// A main part in UTF-16 is refused with a reason of its own, not taken for a damaged one.
+TEST(MainPartEncoding, Utf16IsRefusedAndTheFileKeepsItsBytes) {
+    TempDir dir;
+    const std::string path = dir.file("doc.docx");
+    auto parts = documentWithHeader(header("<w:p/>"), plainNaming);
+    for (auto& [name, bytes] : parts) {
+        if (name == "word/document.xml") {
+            std::string text = bytes;
+            text.replace(text.find("UTF-8"), 5, "UTF-16");
+            bytes = utf16(text);
+        }
+    }
+    files::writePackage(path, parts);
+    const std::string before = files::readFile(path);
+    DocxApplicationFactory factory;
+    try {
+        testing::appendText(factory, path, wdSeekCurrentPageHeader, "x");
+        ADD_FAILURE() << "a UTF-16 main part was edited";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_NE(e.reason().find("UTF-16"), std::string::npos) << e.reason();
+    }
+    EXPECT_EQ(files::readFile(path), before);
+}
 
 } // namespace
 } // namespace folioset::word
