@@ -2,6 +2,7 @@
 
 #include "docx/Error.h"
 #include "docx/Namespaces.h"
+#include "docx/UnusedParts.h"
 #include "word/Settings.h"
 #include "word/TypedText.h"
 
@@ -33,6 +34,10 @@ void DocxDocument::saveAs(const std::string& path) {
         writeViewType(package_, viewType_);
         storedViewType_ = viewType_;
     }
+    for (const std::string& part : clearedStories_) {
+        docx::dropUnusedRelationships(package_, part);
+    }
+    clearedStories_.clear();
     package_.saveAs(path);
     saved_ = true;
 }
@@ -155,6 +160,7 @@ void DocxSelection::typeBackspace() {
     if (where_ == Where::WholeStory) {
         at_ = InsertionPoint{deleteWholeStory(root), {}};
         where_ = Where::At;
+        document_.clearedStories_.insert(*document_.storyPart_);
         return;
     }
     at_ = resolve(root);

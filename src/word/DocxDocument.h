@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "docx/Package.h"
@@ -97,6 +98,8 @@ class DocxDocument final : public Document,
     StoryKind storyKind_ = StoryKind::Header;
     std::string storyType_;
     std::optional<std::string> storyPart_;
+    // Stories deleted whole: at save, what they no longer name leaves the package.
+    std::set<std::string> clearedStories_;
 };
 
 } // namespace folioset::word
