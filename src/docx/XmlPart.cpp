@@ -112,6 +112,25 @@ std::unique_ptr<XmlPart> XmlPart::fresh() {
 std::string XmlPart::serialize() const {
     std::string out;
     StringWriter writer(out);
+    if (encoding_ == pugi::encoding_latin1) {
+        // Latin-1 cannot hold what may have been typed (a euro sign, an emoji): the part is
+        // written as UTF-8 and says so.
+        for (pugi::xml_node n = document_.first_child(); n; n = n.next_sibling()) {
+            if (n.type() == pugi::node_declaration) {
+                out += "<?xml";
+                for (pugi::xml_attribute a : n.attributes()) {
+                    const std::string_view name = a.name();
+                    out += " " + std::string(name) + "=\"" +
+                           (name == "encoding" ? std::string("UTF-8") : std::string(a.value())) +
+                           "\"";
+                }
+                out += "?>";
+            } else {
+                n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+            }
+        }
+        return out;
+    }
     if (!rawProlog_) {
         unsigned int flags = pugi::format_raw;
         if (bom_) {
