@@ -71,6 +71,49 @@ bool isReached(const Package& package, const std::string& part) {
 
 } // namespace
 
+namespace {
+
+// Removes each candidate part that no relationship of the package reaches any more, with its
+// Override and its own relationships, whose targets become candidates in turn.
+void removeUnreached(Package& package, std::deque<std::string> candidates,
+                     const std::string& keep) {
+    std::set<std::string> removed;
+    while (!candidates.empty()) {
+        const std::string candidate = candidates.front();
+        candidates.pop_front();
+        if (candidate == keep || removed.contains(candidate) || !package.hasPart(candidate) ||
+            isReached(package, candidate)) {
+            continue;
+        }
+        const Relationships& own = package.relationships(candidate);
+        for (const Relationship& r : own.list()) {
+            if (const auto target = r.external ? std::nullopt : own.resolve(r)) {
+                if (const auto stored = package.findPart(*target)) {
+                    candidates.push_back(*stored);
+                }
+            }
+        }
+        if (const auto ownRels = package.findPart(relsPartFor(candidate))) {
+            package.removePart(*ownRels);
+        }
+        package.contentTypes().removeOverride(candidate);
+        package.removePart(candidate);
+        removed.insert(candidate);
+    }
+}
+
+// Removes relationship `r` of `rels` and returns the part it reached, if any.
+std::optional<std::string> removeRelationship(const Package& package, Relationships& rels,
+                                              const Relationship& r) {
+    rels.remove(r.id);
+    if (const auto target = r.external ? std::nullopt : rels.resolve(r)) {
+        return package.findPart(*target);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void dropUnusedRelationships(Package& package, const std::string& part) {
     if (!package.hasPart(part)) {
         return;
@@ -88,43 +131,28 @@ void dropUnusedRelationships(Package& package, const std::string& part) {
             collectAttributeValues(package.xml(*target).document_element(), named);
         }
     }
-
     std::deque<std::string> candidates;
     for (const Relationship& r : list) {
         if (named.contains(r.id)) {
             continue;
         }
-        rels.remove(r.id);
-        if (const auto target = r.external ? std::nullopt : rels.resolve(r)) {
-            if (const auto stored = package.findPart(*target)) {
-                candidates.push_back(*stored);
-            }
+        if (auto target = removeRelationship(package, rels, r)) {
+            candidates.push_back(std::move(*target));
         }
     }
-    std::set<std::string> removed;
-    while (!candidates.empty()) {
-        const std::string candidate = candidates.front();
-        candidates.pop_front();
-        if (candidate == part || removed.contains(candidate) || !package.hasPart(candidate) ||
-            isReached(package, candidate)) {
-            continue;
+    removeUnreached(package, std::move(candidates), part);
+}
+
+void dropRelationshipsOfType(Package& package, const std::string& sourcePart,
+                             std::string_view type) {
+    Relationships& rels = package.relationships(sourcePart);
+    std::deque<std::string> candidates;
+    for (const Relationship& r : rels.findByType(type)) {
+        if (auto target = removeRelationship(package, rels, r)) {
+            candidates.push_back(std::move(*target));
         }
-        // Its own relationships go with it; what they reached is judged in turn.
-        const Relationships& own = package.relationships(candidate);
-        for (const Relationship& r : own.list()) {
-            if (const auto target = r.external ? std::nullopt : own.resolve(r)) {
-                if (const auto stored = package.findPart(*target)) {
-                    candidates.push_back(*stored);
-                }
-            }
-        }
-        if (const auto ownRels = package.findPart(relsPartFor(candidate))) {
-            package.removePart(*ownRels);
-        }
-        package.contentTypes().removeOverride(candidate);
-        package.removePart(candidate);
-        removed.insert(candidate);
     }
+    removeUnreached(package, std::move(candidates), sourcePart);
 }
 
 } // namespace folioset::docx
