@@ -10,6 +10,10 @@ namespace folioset::word {
 
 namespace {
 
+// Word drops a document's digital signatures when it saves an edit: they no longer hold.
+constexpr std::string_view signatureOrigin =
+    "http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/origin";
+
 bool storableViewType(int type) {
     return type == wdNormalView || type == wdOutlineView || type == wdPrintView ||
            type == wdMasterView || type == wdWebView;
@@ -38,6 +42,9 @@ void DocxDocument::saveAs(const std::string& path) {
         docx::dropUnusedRelationships(package_, part);
     }
     clearedStories_.clear();
+    if (package_.modified()) {
+        docx::dropRelationshipsOfType(package_, "", signatureOrigin);
+    }
     package_.saveAs(path);
     saved_ = true;
 }

@@ -41,6 +41,29 @@ SettingsState settingsOf(const std::string& path) {
     return state;
 }
 
+// The parts of the document's digital signatures: the origin part, its relationships and the
+// signatures they reach.
+std::set<std::string> signatureParts(const std::string& path) {
+    const docx::Package package(path);
+    std::set<std::string> parts;
+    const std::string originType =
+        "http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/origin";
+    for (const docx::Relationship& origin : package.relationships("").findByType(originType)) {
+        const auto part = package.relationships("").resolve(origin);
+        if (!part) {
+            continue;
+        }
+        parts.insert({*part, docx::relsPartFor(*part)});
+        const docx::Relationships& rels = package.relationships(*part);
+        for (const docx::Relationship& signature : rels.list()) {
+            if (const auto target = rels.resolve(signature)) {
+                parts.insert(*target);
+            }
+        }
+    }
+    return parts;
+}
+
 // Every valid corpus document through AppendToHeader and AppendToFooter as Word1 performs them.
 TEST(CorpusSweep, AppendKeepsEveryOtherEntryAndAddsTheTextAtTheEnd) {
     const auto documents = files::validCorpusFiles();
@@ -61,6 +84,8 @@ TEST(CorpusSweep, AppendKeepsEveryOtherEntryAndAddsTheTextAtTheEnd) {
         const std::string headerTextBefore = testing::storyText(path, wdSeekCurrentPageHeader);
         const std::string footerTextBefore = testing::storyText(path, wdSeekCurrentPageFooter);
         const SettingsState settingsBefore = settingsOf(path);
+        // An edited document keeps no signature: it would no longer hold.
+        const std::set<std::string> signatures = signatureParts(path);
 
         testing::appendText(factory, path, wdSeekCurrentPageHeader, headerText);
         testing::appendText(factory, path, wdSeekCurrentPageFooter, footerText);
@@ -83,9 +108,16 @@ TEST(CorpusSweep, AppendKeepsEveryOtherEntryAndAddsTheTextAtTheEnd) {
             EXPECT_EQ(headerAfter, headerBefore);
             EXPECT_EQ(footerAfter, footerBefore);
         }
+        if (!signatures.empty()) {
+            mayChange.insert({"_rels/.rels", "[Content_Types].xml"});
+        }
         const auto after = files::rawEntries(path);
         for (const auto& [name, entry] : before) {
             const auto it = after.find(name);
+            if (signatures.contains(name)) {
+                EXPECT_EQ(it, after.end()) << name << " stayed";
+                continue;
+            }
             ASSERT_NE(it, after.end()) << name;
             if (!mayChange.contains(name)) {
                 EXPECT_TRUE(it->second.compressed == entry.compressed) << name << " changed";

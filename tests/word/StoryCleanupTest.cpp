@@ -101,5 +101,77 @@ INSTANTIATE_TEST_SUITE_P(Stories, ReplacedStory,
                              return row.param.name;
                          });
 
+const std::string sigRel = "http://schemas.openxmlformats.org/package/2006/relationships/"
+                           "digital-signature/";
+
+// A signed document whose header reads "Signed".
+std::string makeSignedDocument(const TempDir& dir) {
+    const std::string path = dir.file("signed.docx");
+    const std::string ns = " xmlns:w=\"" + W + "\" xmlns:r=\"" + R + "\"";
+    files::writePackage(
+        path,
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"sigs\" "
+          "ContentType=\"application/vnd.openxmlformats-package.digital-signature-origin\"/>"
+          "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+          "<Override PartName=\"/word/header1.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
+          "<Override PartName=\"/_xmlsignatures/sig1.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-package.digital-signature-xmlsignature+xml\"/></Types>"},
+         {"_rels/.rels", "<Relationships xmlns=\"" + relsNs + "\">" +
+                             rel("rId1", "officeDocument", "word/document.xml") +
+                             "<Relationship Id=\"rId4\" Type=\"" + sigRel +
+                             "origin\" Target=\"_xmlsignatures/origin.sigs\"/></Relationships>"},
+         {"word/document.xml", "<w:document" + ns +
+                                   "><w:body><w:p/><w:sectPr><w:headerReference w:type=\"default\" "
+                                   "r:id=\"rId10\"/></w:sectPr></w:body></w:document>"},
+         {"word/_rels/document.xml.rels", "<Relationships xmlns=\"" + relsNs + "\">" +
+                                              rel("rId10", "header", "header1.xml") +
+                                              "</Relationships>"},
+         {"word/header1.xml", "<w:hdr" + ns + "><w:p><w:r><w:t>Signed</w:t></w:r></w:p></w:hdr>"},
+         {"_xmlsignatures/origin.sigs", ""},
+         {"_xmlsignatures/_rels/origin.sigs.rels",
+          "<Relationships xmlns=\"" + relsNs + "\"><Relationship Id=\"rId1\" Type=\"" + sigRel +
+              "signature\" Target=\"sig1.xml\"/></Relationships>"},
+         {"_xmlsignatures/sig1.xml", "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/>"}});
+    return path;
+}
+
+struct SignedRow {
+    std::string name;
+    std::string text;
+    bool signatureStays;
+};
+
+class SignedDocument : public ::testing::TestWithParam<SignedRow> {};
+
+// A signature covers the document as it was signed; once the document is edited, Word saves it
+// without the signatures, and so does this layer. A save that changed nothing keeps them.
+TEST_P(SignedDocument, LosesItsSignaturesWhenEdited) {
+    TempDir dir;
+    const std::string path = makeSignedDocument(dir);
+    DocxApplicationFactory factory;
+    testing::appendText(factory, path, wdSeekCurrentPageHeader, GetParam().text);
+    const docx::Package package(path);
+    const bool stays = GetParam().signatureStays;
+    EXPECT_EQ(package.hasPart("_xmlsignatures/origin.sigs"), stays);
+    EXPECT_EQ(package.hasPart("_xmlsignatures/sig1.xml"), stays);
+    EXPECT_EQ(package.hasPart("_xmlsignatures/_rels/origin.sigs.rels"), stays);
+    EXPECT_EQ(package.contentTypes().hasOverride("_xmlsignatures/sig1.xml"), stays);
+    EXPECT_EQ(package.relationships("").findById("rId4").has_value(), stays);
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageHeader), "Signed" + GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signatures, SignedDocument,
+                         ::testing::Values(SignedRow{"Edited", " and changed", false},
+                                           SignedRow{"NothingTyped", "", true}),
+                         [](const ::testing::TestParamInfo<SignedRow>& row) {
+                             return row.param.name;
+                         });
+
 } // namespace
 } // namespace folioset::word
