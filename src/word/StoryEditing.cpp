@@ -91,9 +91,29 @@ template <typename Visit> bool forEachRun(pugi::xml_node parent, pugi::xml_node 
     return true;
 }
 
+// Word keeps no run without characters: an empty run (only properties, empty text, a
+// rendering hint) lends no formatting to what is typed next to it.
+bool holdsCharacters(pugi::xml_node run) {
+    for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || is(c, "rPr") || is(c, "lastRenderedPageBreak")) {
+            continue;
+        }
+        const bool text =
+            is(c, "t") || is(c, "delText") || is(c, "instrText") || is(c, "delInstrText");
+        if (!text || *c.text().get() != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 pugi::xml_node runBefore(InsertionPoint at) {
     pugi::xml_node last;
-    forEachRun(at.paragraph, at.before, [&](pugi::xml_node r) { last = r; });
+    forEachRun(at.paragraph, at.before, [&](pugi::xml_node r) {
+        if (holdsCharacters(r)) {
+            last = r;
+        }
+    });
     return last;
 }
 
@@ -104,11 +124,11 @@ pugi::xml_node firstRunFrom(pugi::xml_node paragraph, pugi::xml_node from) {
         reached = reached || n == from;
         if (reached) {
             if (is(n, "r")) {
-                found = n;
+                found = holdsCharacters(n) ? n : pugi::xml_node();
             } else if (n.type() == pugi::node_element && !is(n, "pPr") && !is(n, "del") &&
                        !is(n, "moveFrom")) {
                 forEachRun(n, pugi::xml_node(), [&](pugi::xml_node r) {
-                    if (!found) {
+                    if (!found && holdsCharacters(r)) {
                         found = r;
                     }
                 });

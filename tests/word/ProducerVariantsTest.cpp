@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "WordSteps.h"
 #include "docx/Error.h"
@@ -52,6 +56,11 @@ struct NamingRow {
     Naming naming;
 };
 
+// Failures name the row, not its bytes.
+void PrintTo(const NamingRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HeaderPartNaming : public ::testing::TestWithParam<NamingRow> {};
 
 // The header a conforming producer stores under an escaped name is the one edited: no second
@@ -79,6 +88,76 @@ INSTANTIATE_TEST_SUITE_P(
         NamingRow{"Backslash",
                   {"word/hdr/header1.xml", "hdr\\header1.xml", "/word/hdr/header1.xml"}}),
     [](const ::testing::TestParamInfo<NamingRow>& row) { return row.param.name; });
+
+struct FormattingRow {
+    std::string name;
+    std::string headerInner;
+    bool replace;
+    // The one run property the typed text carries, empty for none.
+    std::string property;
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const FormattingRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TypedTextFormatting : public ::testing::TestWithParam<FormattingRow> {};
+
+// Typed text takes the formatting of the character before it (for Replace, of the first
+// character deleted); a run that holds no character lends none.
+TEST_P(TypedTextFormatting, ComesFromACharacterNotFromAnEmptyRun) {
+    TempDir dir;
+    const std::string path = dir.file("doc.docx");
+    files::writePackage(path, documentWithHeader(header(GetParam().headerInner), plainNaming));
+    DocxApplicationFactory factory;
+    if (GetParam().replace) {
+        testing::replaceText(factory, path, wdSeekCurrentPageHeader, "typed");
+    } else {
+        testing::appendText(factory, path, wdSeekCurrentPageHeader, "typed");
+    }
+    const docx::Package package(path);
+    pugi::xml_node typed;
+    for (pugi::xpath_node t : package.xml("word/header1.xml").select_nodes("//w:t")) {
+        if (std::string_view(t.node().text().get()) == "typed") {
+            typed = t.node().parent();
+        }
+    }
+    ASSERT_TRUE(typed);
+    const pugi::xml_node property = typed.child("w:rPr").first_child();
+    EXPECT_EQ(property ? std::string(property.name()) : std::string(), GetParam().property);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TypedTextFormatting,
+    ::testing::Values(
+        FormattingRow{"EmptyTextAfterACharacter",
+                      "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>X</w:t></w:r>"
+                      "<w:r><w:rPr><w:i/></w:rPr><w:t></w:t></w:r></w:p>",
+                      false, "w:b"},
+        FormattingRow{"OnlyAnEmptyRun",
+                      "<w:p><w:pPr><w:rPr><w:b/></w:rPr></w:pPr>"
+                      "<w:r><w:rPr><w:i/></w:rPr></w:r></w:p>",
+                      false, "w:b"},
+        FormattingRow{"RenderingHintAfterACharacter",
+                      "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>X</w:t></w:r>"
+                      "<w:r><w:rPr><w:i/></w:rPr><w:lastRenderedPageBreak/></w:r></w:p>",
+                      false, "w:b"},
+        FormattingRow{"EmptyParagraphMark",
+                      "<w:p><w:r><w:t>A</w:t></w:r></w:p>"
+                      "<w:p><w:pPr><w:rPr><w:u w:val=\"single\"/></w:rPr></w:pPr></w:p>",
+                      false, "w:u"},
+        FormattingRow{"FieldEndCharacter",
+                      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>"
+                      "PAGE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/>"
+                      "</w:r><w:r><w:rPr><w:b/></w:rPr><w:t>1</w:t></w:r>"
+                      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
+                      false, ""},
+        FormattingRow{"ReplaceSkipsALeadingEmptyRun",
+                      "<w:p><w:r><w:rPr><w:i/></w:rPr></w:r>"
+                      "<w:r><w:rPr><w:b/></w:rPr><w:t>X</w:t></w:r></w:p>",
+                      true, "w:b"}),
+    [](const ::testing::TestParamInfo<FormattingRow>& row) { return row.param.name; });
 
 // ASCII text as UTF-16LE with a byte order mark.
 std::string utf16(const std::string& ascii) {
