@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct CleanupRow {
     std::vector<std::string> goneParts;
     std::vector<std::string> keptParts;
 };
+
+// Failures name the row, not its bytes.
+void PrintTo(const CleanupRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class UnusedParts : public ::testing::TestWithParam<CleanupRow> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "docx/XmlPart.h"
@@ -13,6 +14,11 @@ struct EncodingRow {
     // The start of the part as written back.
     std::string writtenStart;
 };
+
+// Failures name the row, not its bytes.
+void PrintTo(const EncodingRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class XmlPartEncoding : public ::testing::TestWithParam<EncodingRow> {};
 

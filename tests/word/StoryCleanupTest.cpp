@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ struct CleanupRow {
     bool replace;
     bool pictureStays;
 };
+
+// Failures name the row, not its bytes.
+void PrintTo(const CleanupRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ReplacedStory : public ::testing::TestWithParam<CleanupRow> {};
 
@@ -146,6 +152,11 @@ struct SignedRow {
     std::string text;
     bool signatureStays;
 };
+
+// Failures name the row, not its bytes.
+void PrintTo(const SignedRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SignedDocument : public ::testing::TestWithParam<SignedRow> {};
 
