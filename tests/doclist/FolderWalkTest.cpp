@@ -207,6 +207,12 @@ TEST(FolderWalkRootTest, TheRootGetsNoDoubledSeparator) {
     }
 }
 
+// The root's entry "/" loses its last character before its files are listed, as every
+// entry does; the empty folder that leaves is the root again, so its files come out as "/name".
+TEST(FolderWalkRootTest, AnEmptyFolderListsTheRoot) {
+    EXPECT_EQ(namesOf(ListFilesInFolder("", "*")), namesOf(ListFilesInFolder("/", "*")));
+}
+
 TEST_F(FolderWalkTest, ListsMatchingFilesOnlyHiddenOnesIncludedInNameOrder) {
     for (const char* name : {"b.doc", "B.DOC", "a.docx", ".hidden.doc", "~$a.docx", "notes.txt",
                              "report.doc.bak", "_x.doc"}) {
