@@ -171,6 +171,16 @@ pugi::xml_node newParagraphAfter(pugi::xml_node paragraph, bool keepFormatting) 
     return p;
 }
 
+// The last element of `parent` that holds content, or an empty node.
+pugi::xml_node lastContent(pugi::xml_node parent) {
+    pugi::xml_node last = parent.last_child();
+    while (last &&
+           (last.type() != pugi::node_element || isMarkup(last) || is(last, "customXmlPr"))) {
+        last = last.previous_sibling();
+    }
+    return last;
+}
+
 bool isInsideTextBox(pugi::xml_node node) {
     for (pugi::xml_node n = node.parent(); n; n = n.parent()) {
         if (is(n, "txbxContent") || is(n, "r")) {
@@ -217,9 +227,10 @@ InsertionPoint storyStart(pugi::xml_node storyRoot) {
 }
 
 InsertionPoint storyEndForTyping(pugi::xml_node storyRoot) {
-    pugi::xml_node last = storyRoot.last_child();
-    while (last && (last.type() != pugi::node_element || isMarkup(last))) {
-        last = last.previous_sibling();
+    pugi::xml_node last = lastContent(storyRoot);
+    // Word no longer keeps custom XML markup: the paragraphs inside it are the story's own.
+    while (is(last, "customXml")) {
+        last = lastContent(last);
     }
     if (is(last, "p")) {
         return InsertionPoint{last, {}};

@@ -89,6 +89,88 @@ INSTANTIATE_TEST_SUITE_P(
                   {"word/hdr/header1.xml", "hdr\\header1.xml", "/word/hdr/header1.xml"}}),
     [](const ::testing::TestParamInfo<NamingRow>& row) { return row.param.name; });
 
+struct ShapeRow {
+    std::string name;
+    std::string headerInner;
+    // The story's paragraphs after appending " new".
+    std::string appended;
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const ShapeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HeaderShape : public ::testing::TestWithParam<ShapeRow> {};
+
+// Header shapes that Word, LibreOffice, pandoc and other producers write: appended text lands
+// after the last character (in a paragraph of its own after a trailing table or block content
+// control, as Word holds one there), and Replace leaves the text alone.
+TEST_P(HeaderShape, TakesAppendAndReplace) {
+    TempDir dir;
+    DocxApplicationFactory factory;
+    const std::string appended = dir.file("appended.docx");
+    const std::string replaced = dir.file("replaced.docx");
+    for (const std::string& path : {appended, replaced}) {
+        files::writePackage(path, documentWithHeader(header(GetParam().headerInner), plainNaming));
+    }
+    testing::appendText(factory, appended, wdSeekCurrentPageHeader, " new");
+    testing::replaceText(factory, replaced, wdSeekCurrentPageHeader, "R");
+    EXPECT_EQ(testing::storyParagraphs(appended, wdSeekCurrentPageHeader), GetParam().appended);
+    EXPECT_EQ(testing::storyParagraphs(replaced, wdSeekCurrentPageHeader), "R");
+    const docx::Package reopened(appended);
+    EXPECT_TRUE(reopened.xml("word/header1.xml").document_element());
+}
+
+const std::string para = "<w:p><w:r><w:t>A</w:t></w:r></w:p>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Producers, HeaderShape,
+    ::testing::Values(
+        ShapeRow{"TrailingTable",
+                 para + "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>B</w:t></w:r></w:p></w:tc></w:tr>"
+                        "</w:tbl>",
+                 "A\nB\n new"},
+        ShapeRow{"TrailingBlockContentControl",
+                 para + "<w:sdt><w:sdtPr/><w:sdtContent><w:p><w:r><w:t>B</w:t></w:r></w:p>"
+                        "</w:sdtContent></w:sdt>",
+                 "A\nB\n new"},
+        ShapeRow{"ContentControlAroundEverything",
+                 "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Watermarks\"/>"
+                 "</w:docPartObj></w:sdtPr><w:sdtContent>" +
+                     para + "</w:sdtContent></w:sdt>",
+                 "A\n new"},
+        ShapeRow{"TrailingCustomXml",
+                 para + "<w:customXml w:element=\"b\"><w:p><w:r><w:t>B</w:t></w:r></w:p>"
+                        "</w:customXml>",
+                 "A\nB new"},
+        ShapeRow{"TrailingHyperlink",
+                 "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:hyperlink "
+                 "w:anchor=\"x\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p>",
+                 "See site new"},
+        ShapeRow{"TrailingSimpleField",
+                 "<w:p><w:r><w:t xml:space=\"preserve\">Page </w:t></w:r><w:fldSimple "
+                 "w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>",
+                 "Page 1 new"},
+        ShapeRow{"TrackedInsertionAndDeletion",
+                 "<w:p><w:r><w:t xml:space=\"preserve\">Kept </w:t></w:r><w:ins w:id=\"1\" "
+                 "w:author=\"a\"><w:r><w:t>in</w:t></w:r></w:ins><w:del w:id=\"2\" "
+                 "w:author=\"a\"><w:r><w:delText>out</w:delText></w:r></w:del></w:p>",
+                 "Kept in new"},
+        ShapeRow{"BookmarkEndsAfterTheText",
+                 "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:r><w:t>A</w:t></w:r>"
+                 "<w:bookmarkEnd w:id=\"0\"/></w:p><w:bookmarkStart w:id=\"1\" w:name=\"c\"/>"
+                 "<w:bookmarkEnd w:id=\"1\"/>",
+                 "A new"},
+        ShapeRow{"TrailingInlineContentControl",
+                 "<w:p><w:r><w:t xml:space=\"preserve\">Name: </w:t></w:r><w:sdt><w:sdtPr/>"
+                 "<w:sdtContent><w:r><w:t>Jane</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+                 "Name: Jane new"},
+        ShapeRow{"CommentsAndInstructions", "<!-- a -->" + para + "<?pi x?><!-- b -->", "A new"},
+        ShapeRow{"CharacterData", "<w:p><w:r><w:t><![CDATA[A<B]]></w:t></w:r></w:p>", "A<B new"},
+        ShapeRow{"NoParagraph", "", " new"}),
+    [](const ::testing::TestParamInfo<ShapeRow>& row) { return row.param.name; });
+
 struct FormattingRow {
     std::string name;
     std::string headerInner;
