@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleMessageBox.h"
 #include "cli/ConsoleView.h"
+#include "doclist/AddFolder.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 
@@ -53,6 +54,23 @@ void printSummary(std::ostream& err, const ApplyResult& result) {
     err << ".\n";
 }
 
+// The documents in command-line order, each --folder replaced by what the folder button
+// would add for it. Throws the walk's error for a folder that cannot be searched.
+std::vector<std::string> documentPaths(const CommandLine& commandLine) {
+    std::vector<std::string> paths;
+    const doclist::AddDocument addDocumentToList = [&paths](const std::string& path) {
+        paths.push_back(path);
+    };
+    for (const DocumentSource& source : commandLine.sources) {
+        if (source.folder) {
+            doclist::AddDocumentsInFolder(source.path, commandLine.extension, addDocumentToList);
+        } else {
+            paths.push_back(source.path);
+        }
+    }
+    return paths;
+}
+
 AnswerMode answerMode(bool yes, bool inputIsTerminal) {
     if (yes) {
         return AnswerMode::AlwaysYes;
@@ -81,9 +99,18 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         return usageError(err, "nothing to do: give a header or a footer option.");
     }
 
+    std::vector<std::string> paths;
+    try {
+        paths = documentPaths(commandLine);
+    } catch (const Error& error) {
+        err << "error: " << error.what() << '\n'
+            << "Stopped before any document: a folder could not be searched.\n";
+        return kExitDocumentFailed;
+    }
+
     ConsoleMessageBox messageBox(in, err, answerMode(commandLine.yes, environment.inputIsTerminal));
     headerfooter::Word1 word1(environment.factory, messageBox, environment.processes);
-    const PathList list(commandLine.paths);
+    const PathList list(paths);
     const headerfooter::FixedOptions options(commandLine.options);
     ConsoleView view(err, environment.errorIsTerminal);
 

@@ -38,6 +38,12 @@ const SideOption* findSideOption(std::string_view name) {
     return nullptr;
 }
 
+std::string withArticle(std::string_view valueName) {
+    const bool vowel = !valueName.empty() &&
+                       std::string_view("AEIOU").find(valueName.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(valueName);
+}
+
 class Parser {
   public:
     explicit Parser(const std::vector<std::string>& args) : args_(args) {}
@@ -47,12 +53,15 @@ class Parser {
         for (index_ = 0; index_ < args_.size() && result_.error.empty(); ++index_) {
             const std::string& arg = args_[index_];
             if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
-                result_.commandLine.paths.push_back(arg);
+                result_.commandLine.sources.push_back({arg, false});
             } else if (arg == "--") {
                 onlyPaths = true;
             } else {
                 parseOption(arg);
             }
+        }
+        if (result_.error.empty() && extensionGiven_ && !folderGiven_) {
+            fail("--ext only says what --folder looks for; give a --folder too.");
         }
         return result_;
     }
@@ -67,16 +76,25 @@ class Parser {
         }
 
         if (const SideOption* option = findSideOption(name)) {
-            std::string value;
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (index_ + 1 < args_.size()) {
-                value = args_[++index_];
-            } else {
-                fail(name + " needs a " + std::string(option->valueName) + ".");
-                return;
+            if (auto value = takeValue(name, inlineValue, option->valueName)) {
+                setSide(*option, std::move(*value));
             }
-            setSide(*option, std::move(value));
+            return;
+        }
+        if (name == "--folder") {
+            if (auto folder = takeNonEmptyValue(name, inlineValue, "DIR")) {
+                result_.commandLine.sources.push_back({std::move(*folder), true});
+                folderGiven_ = true;
+            }
+            return;
+        }
+        if (name == "--ext") {
+            if (extensionGiven_) {
+                fail("--ext is given twice; give at most one, it applies to every --folder.");
+            } else if (auto extension = takeNonEmptyValue(name, inlineValue, "EXT")) {
+                result_.commandLine.extension = std::move(*extension);
+                extensionGiven_ = true;
+            }
             return;
         }
 
@@ -95,6 +113,33 @@ class Parser {
         } else {
             *flag = true;
         }
+    }
+
+    // The option's value, from "--name=value" or the next argument, taken verbatim.
+    std::optional<std::string> takeValue(const std::string& name,
+                                         const std::optional<std::string>& inlineValue,
+                                         std::string_view valueName) {
+        if (inlineValue) {
+            return inlineValue;
+        }
+        if (index_ + 1 < args_.size()) {
+            return args_[++index_];
+        }
+        fail(name + " needs " + withArticle(valueName) + ".");
+        return std::nullopt;
+    }
+
+    // The window stops at an empty answer; here that is a mistake worth saying, and an empty
+    // folder must never be taken for the root.
+    std::optional<std::string> takeNonEmptyValue(const std::string& name,
+                                                 const std::optional<std::string>& inlineValue,
+                                                 std::string_view valueName) {
+        auto value = takeValue(name, inlineValue, valueName);
+        if (value && value->empty()) {
+            fail(name + " needs " + withArticle(valueName) + ", not an empty one.");
+            return std::nullopt;
+        }
+        return value;
     }
 
     void setSide(const SideOption& option, std::string value) {
@@ -126,6 +171,8 @@ class Parser {
     ParseResult result_;
     std::string headerOption_;
     std::string footerOption_;
+    bool folderGiven_ = false;
+    bool extensionGiven_ = false;
 };
 
 } // namespace
@@ -135,11 +182,25 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-    return R"(Usage: folioset-cli [options] PATH...
+    return R"(Usage: folioset-cli [options] [PATH...]
 
 Puts a header and a footer into every Word document (.docx, .docm, .dotx, .dotm) named,
 in the order given: the header first, then the footer. Each document is written over
 its own file, replaced whole or not at all.
+
+Documents, in the order given, PATHs and folders mixed:
+  PATH                    one document
+  --folder DIR            the documents in DIR and in all its subfolders, found as the
+                          window's "Add All Word File(s) In Folder" button finds them:
+                          DIR's own files first, then level by level, each folder's in
+                          name order; hidden folders and names beginning with "~" (the
+                          lock files of open documents) are left out. May be repeated.
+  --ext EXT               what every --folder looks for: names matching "*.EXT", in any
+                          case (default: doc). A three-character EXT also finds longer
+                          extensions that begin with it: "doc" finds .doc and .docx.
+                          EXT may hold wildcards: "do*" looks for "*.do*".
+The folders are searched before any document is touched; a folder that cannot be
+searched stops folioset-cli there.
 
 Header, at most one of:
   --header-append TEXT    type TEXT at the end of the existing header
@@ -166,7 +227,7 @@ Progress and a summary go to standard error.
 
 Exit status:
   0  every document was done
-  1  a document failed
+  1  a document failed, or a folder could not be searched
   2  wrong usage
   3  stopped because a word processor is running and --yes was not given
 )";

@@ -7,9 +7,19 @@
 
 namespace folioset::cli {
 
+// An argument that names documents: one document's path, or a folder (--folder) whose
+// documents take its place as the window's folder button would add them.
+struct DocumentSource {
+    std::string path;
+    bool folder = false;
+};
+
 struct CommandLine {
     headerfooter::HeaderFooterOptions options;
-    std::vector<std::string> paths;
+    // In command-line order.
+    std::vector<DocumentSource> sources;
+    // What every --folder looks for, as the folder button's prompt takes it.
+    std::string extension = "doc";
     bool yes = false;
     bool keepGoing = false;
     bool help = false;

@@ -2,10 +2,13 @@
 
 #include "RecordingAutomation.h"
 #include "ScriptedDoubles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace folioset::cli {
@@ -88,7 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "--footer-replace is given twice"},
         UsageCase{"MissingText", {"x.docx", "--header-append"}, "--header-append needs a TEXT."},
         UsageCase{"MissingFile", {"x.docx", "--footer-from"}, "--footer-from needs a FILE."},
-        UsageCase{"UnknownOption", {"--folder", "docs"}, "unknown option --folder."},
+        UsageCase{"UnknownOption", {"--recurse", "docs"}, "unknown option --recurse."},
+        UsageCase{"MissingFolder", {"--header-append", "a", "--folder"}, "--folder needs a DIR."},
+        UsageCase{"EmptyFolder",
+                  {"--header-append", "a", "--folder="},
+                  "--folder needs a DIR, not an empty one."},
+        UsageCase{"MissingExtension",
+                  {"--header-append", "a", "--folder", "docs", "--ext"},
+                  "--ext needs an EXT."},
+        UsageCase{"EmptyExtension",
+                  {"--header-append", "a", "--folder", "docs", "--ext", ""},
+                  "--ext needs an EXT, not an empty one."},
+        UsageCase{"ExtensionTwice",
+                  {"--header-append", "a", "--ext=doc", "--folder", "docs", "--ext", "docx"},
+                  "--ext is given twice"},
+        UsageCase{"ExtensionWithoutFolder",
+                  {"--header-append", "a", "--ext", "docx", "x.docx"},
+                  "--ext only says what --folder looks for; give a --folder too."},
         UsageCase{"FlagWithValue",
                   {"--yes=no", "--header-append", "a", "x.docx"},
                   "--yes takes no value."},
@@ -98,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliTest, HelpGoesToStandardOutput) {
     Invocation cli;
     EXPECT_EQ(cli.run({"x.docx", "--help"}), kExitDone);
-    EXPECT_THAT(cli.out, HasSubstr("Usage: folioset-cli [options] PATH..."));
+    EXPECT_THAT(cli.out, HasSubstr("Usage: folioset-cli [options] [PATH...]"));
     EXPECT_THAT(cli.out, HasSubstr("\"\\n\" stays a\nbackslash followed by an n"));
     for (const char* option :
          {"--header-append TEXT", "--header-replace TEXT", "--header-from FILE",
           "--footer-append TEXT", "--footer-replace TEXT", "--footer-from FILE", "--yes",
-          "--keep-going"}) {
+          "--keep-going", "--folder DIR", "--ext EXT"}) {
         EXPECT_THAT(cli.out, HasSubstr(option));
     }
     EXPECT_TRUE(cli.err.empty());
@@ -162,6 +181,63 @@ TEST(CliTest, NoDocumentsSaysNoFilesAdded) {
     Invocation cli;
     EXPECT_EQ(cli.run({"--header-append", "x"}), kExitDone);
     EXPECT_EQ(cli.err, "No files added.\n");
+}
+
+class CliFolderTest : public ::testing::Test {
+  protected:
+    // The folder's own files, two levels of subfolders, a hidden folder, and a lock file.
+    void SetUp() override {
+        for (const char* name : {"b.docx", "a.doc", "~$lock.docx", "notes.txt", "sub1/c.docx",
+                                 "sub1/deep/e.DOCX", "sub2/d.doc", ".git/x.doc"}) {
+            const std::filesystem::path file = root_ / name;
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << "x";
+        }
+    }
+
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    folioset::testing::TempDir dir_;
+    std::filesystem::path root_ = dir_.path() / "docs";
+    Invocation cli_;
+};
+
+TEST_F(CliFolderTest, AFolderAddsItsDocumentsWhereItStandsAmongThePaths) {
+    EXPECT_EQ(
+        cli_.run({"--header-append", "x", "/first.docx", "--folder", root_.string(), "/last.docx"}),
+        kExitDone)
+        << cli_.err;
+    EXPECT_THAT(cli_.opened(), ::testing::ElementsAre("/first.docx", path("a.doc"), path("b.docx"),
+                                                      path("sub1/c.docx"), path("sub2/d.doc"),
+                                                      path("sub1/deep/e.DOCX"), "/last.docx"));
+}
+
+TEST_F(CliFolderTest, ExtensionAndRepeatedFolders) {
+    std::filesystem::create_directories(dir_.path() / "more");
+    std::ofstream(dir_.path() / "more" / "f.docx") << "x";
+    EXPECT_EQ(cli_.run({"--folder=" + (dir_.path() / "more").string(), "--footer-append", "x",
+                        "--folder", path("sub1"), "--ext", "DOCX"}),
+              kExitDone)
+        << cli_.err;
+    EXPECT_THAT(cli_.opened(),
+                ::testing::ElementsAre((dir_.path() / "more" / "f.docx").string(),
+                                       path("sub1/c.docx"), path("sub1/deep/e.DOCX")));
+}
+
+TEST_F(CliFolderTest, AFolderWithoutMatchesAddsNothing) {
+    EXPECT_EQ(cli_.run({"--header-append", "x", "--folder", root_.string(), "--ext", "pdf"}),
+              kExitDone);
+    EXPECT_EQ(cli_.err, "No files added.\n");
+}
+
+TEST_F(CliFolderTest, AFolderThatCannotBeSearchedStopsBeforeAnyDocument) {
+    EXPECT_EQ(cli_.run({"--header-append", "x", "/first.docx", "--folder", path("gone")}),
+              kExitDocumentFailed);
+    EXPECT_TRUE(cli_.log.calls.empty());
+    EXPECT_EQ(cli_.err, "error: " + path("gone") +
+                            ": this folder does not exist, or it was removed while it was "
+                            "searched.\nStopped before any document: a folder could not be "
+                            "searched.\n");
 }
 
 TEST(CliTest, AFailingDocumentStopsTheRun) {
