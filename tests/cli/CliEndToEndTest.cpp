@@ -227,6 +227,29 @@ TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
     }
 }
 
+// The folder's own document first, then the subfolder's; the lock file an open document
+// leaves and the documents of a hidden folder are not touched.
+TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
+    fs::create_directories(dir_.path() / "sub");
+    fs::create_directories(dir_.path() / ".versions");
+    const auto top = copyOf("docxcompose__header_footer.docx", "top.docx");
+    const auto nested = copyOf("docxrs__header_footer.docx", "sub/nested.docx");
+    const auto lock = copyOf("docx4j__simple_hf_none.docx", "~$top.docx");
+    const auto hidden = copyOf("docx4j__simple_hf_none.docx", ".versions/old.docx");
+    const std::string lockBytes = fileBytes(lock);
+    const std::string hiddenBytes = fileBytes(hidden);
+
+    ASSERT_EQ(run({"--folder", dir_.path().string(), "--header-append", " | checked"}), kExitDone)
+        << err_;
+
+    EXPECT_EQ(storyText(top, "header"), "Header HHHHH | checked");
+    EXPECT_EQ(storyText(nested, "header"), "Hello Header | checked");
+    EXPECT_EQ(fileBytes(lock), lockBytes);
+    EXPECT_EQ(fileBytes(hidden), hiddenBytes);
+    EXPECT_THAT(err_, HasSubstr("[1/2] " + top.string() + "\n[2/2] " + nested.string() + "\n"));
+    EXPECT_THAT(err_, HasSubstr("2 of 2 documents done.\n"));
+}
+
 TEST_F(CliEndToEndTest, AMissingDocumentIsReportedAndNothingIsCreated) {
     const auto missing = dir_.path() / "missing.docx";
     EXPECT_EQ(run({"--header-append", "x", missing}), kExitDocumentFailed);
