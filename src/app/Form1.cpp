@@ -4,11 +4,14 @@
 #include "app/DesktopBrowser.h"
 #include "app/FileExists.h"
 #include "app/ListViewColumns.h"
+#include "app/ListViewItems.h"
 #include "app/PictureButton.h"
 #include "app/PointerFile.h"
 #include "app/QtDialogs.h"
 #include "app/Twips.h"
 #include "app/WindowCursor.h"
+#include "word/DocxApplication.h"
+#include "word/transfer/DocxStoryTransfer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -79,16 +82,17 @@ Form1Services Form1Services::forThisProgram() {
     return services;
 }
 
-Form1::Form1(Form1Services services) : services_(std::move(services)) {
-    if (services_.dialogs != nullptr) {
-        dialogs_ = services_.dialogs;
-    } else {
-        ownDialogs_ = std::make_unique<QtDialogs>(this);
-        dialogs_ = ownDialogs_.get();
-    }
+Form1::Form1(Form1Services services)
+    : services_(std::move(services)),
+      ownDialogs_(services_.dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
+      dialogs_(services_.dialogs != nullptr ? services_.dialogs : ownDialogs_.get()),
+      commonDialog1_(*dialogs_),
+      wordFactory_(std::make_unique<word::DocxApplicationFactory>(word::makeDocxStoryTransfer())) {
     windowCursor_ = new WindowCursor(*this);
     buildControls();
+    listItems_ = std::make_unique<ListViewItems>(*listView1_);
     wireMouseMoves();
+    wireEvents();
 }
 
 Form1::~Form1() = default;
@@ -233,23 +237,22 @@ void Form1::Check6_MouseMove() {
 void Form1::Check7_MouseMove() {
     hover(HoverRole::Hand);
 }
-void Form1::ListView1_MouseMove() {
-    hover(HoverRole::Reset);
+void Form1::wireEvents() {
+    check1_->setAction([this] { Check1_Click(); });
+    check2_->setAction([this] { Check2_Click(); });
+    check3_->setAction([this] { Check3_Click(); });
+    check7_->setAction([this] { Check7_Click(); });
+    // The item click comes with the press, so a drag moves the item just pressed.
+    connect(listView1_, &QTreeWidget::itemPressed, this, [this] { ListView1_ItemClick(); });
 }
 
 void Form1::wireMouseMoves() {
     mouseMoveHandlers_ = {
-        {this, &Form1::Form_MouseMove},
-        {frame1_, &Form1::Frame1_MouseMove},
-        {frame2_, &Form1::Frame2_MouseMove},
-        {option1_, &Form1::Option1_MouseMove},
-        {option2_, &Form1::Option2_MouseMove},
-        {check1_, &Form1::Check1_MouseMove},
-        {check2_, &Form1::Check2_MouseMove},
-        {check3_, &Form1::Check3_MouseMove},
-        {check6_, &Form1::Check6_MouseMove},
-        {check7_, &Form1::Check7_MouseMove},
-        {listView1_, &Form1::ListView1_MouseMove},
+        {this, &Form1::Form_MouseMove},        {frame1_, &Form1::Frame1_MouseMove},
+        {frame2_, &Form1::Frame2_MouseMove},   {option1_, &Form1::Option1_MouseMove},
+        {option2_, &Form1::Option2_MouseMove}, {check1_, &Form1::Check1_MouseMove},
+        {check2_, &Form1::Check2_MouseMove},   {check3_, &Form1::Check3_MouseMove},
+        {check6_, &Form1::Check6_MouseMove},   {check7_, &Form1::Check7_MouseMove},
     };
     // A move belongs to the control under the pointer alone, as on the original platform: it
     // never passes on to the frame or window behind, so a place without a handler changes
@@ -258,7 +261,8 @@ void Form1::wireMouseMoves() {
     for (QWidget* widget : findChildren<QWidget*>()) {
         widget->installEventFilter(this);
         widget->setAttribute(Qt::WA_NoMousePropagation);
-        if (mouseMoveHandlers_.contains(controlAt(widget))) {
+        QWidget* control = controlAt(widget);
+        if (control == listView1_ || mouseMoveHandlers_.contains(control)) {
             widget->setMouseTracking(true);
         }
     }
@@ -279,9 +283,15 @@ void Form1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
-        const auto handler =
-            mouseMoveHandlers_.constFind(controlAt(static_cast<QWidget*>(watched)));
+    if (!watched->isWidgetType()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (controlAt(widget) == listView1_) {
+        return listEvent(*widget, *event) || QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseMove) {
+        const auto handler = mouseMoveHandlers_.constFind(controlAt(widget));
         if (handler != mouseMoveHandlers_.constEnd()) {
             (this->*handler.value())();
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/CommonDialog.h"
 #include "app/Dialogs.h"
 #include "app/HomePage.h"
 #include "app/MousePointer.h"
+#include "doclist/ListDrag.h"
+#include "headerfooter/HeaderFooterOptions.h"
 
 #include <QCursor>
 #include <QHash>
@@ -14,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,8 +26,17 @@ class QProgressBar;
 class QRadioButton;
 class QTreeWidget;
 
+namespace folioset::headerfooter {
+class ProcessSource;
+}
+
+namespace folioset::word {
+class ApplicationFactory;
+}
+
 namespace folioset::app {
 
+class ListViewItems;
 class PictureButton;
 class WindowCursor;
 
@@ -46,10 +60,20 @@ struct Form1Services {
     Dialogs* dialogs = nullptr;
     // Told after each start-up step.
     std::function<void(StartupStep)> stepDone;
+    // Where the Apply run looks for a running word processor; this machine's processes when
+    // none is given.
+    const headerfooter::ProcessSource* processes = nullptr;
 
     // The program's own folder, the clock and the desktop's browser.
     static Form1Services forThisProgram();
 };
+
+inline constexpr const char* kWordFilesFilter = "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
+inline constexpr const char* kAddFilesTitle = "Add File(s) - Hold Ctrl to select multiple files";
+inline constexpr std::int32_t kAddFilesFlags =
+    cdlOFNReadOnly + cdlOFNAllowMultiselect + cdlOFNExplorer + cdlOFNLongNames;
+inline constexpr const char* kBrowseTitle = "Browse to Word File";
+inline constexpr std::int32_t kBrowseFlags = cdlOFNReadOnly + cdlOFNExplorer + cdlOFNLongNames;
 
 inline constexpr const char* kListToolTip =
     "Drag and drop files here. Double-click item to remove it. Move bar to right and out of "
@@ -105,6 +129,39 @@ class Form1 : public QWidget {
     void setTop(float top);
 
     Dialogs& dialogs() { return *dialogs_; }
+    CommonDialog& CommonDialog1() { return commonDialog1_; }
+
+    // The document list: its items, and the drag state the window holds for its lifetime.
+    doclist::ListItems& ListItems();
+    const doclist::ListDrag& listDrag() const { return listDrag_; }
+    // The one way a path enters the list.
+    void AddDocumentToList(const std::string& path);
+
+    // The list's own pointer: 0 its ordinary one, 1 the arrow, 99 the drag image of
+    // `ListView1MouseIcon`.
+    MousePointerValue ListView1MousePointer() const { return listMousePointer_; }
+    const std::optional<QCursor>& ListView1MouseIcon() const { return listMouseIcon_; }
+
+    // What the Apply run does to each side, derived anew from the option controls.
+    headerfooter::HeaderFooterSide headerSide() const;
+    headerfooter::HeaderFooterSide footerSide() const;
+
+    // The actions of the picture buttons, run by a click that finds `Value` at 1 once the
+    // button is up again.
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    void Check7_Click();
+
+    // The list's events. A press is reported before the item click it makes; the move's point
+    // is in the coordinates of the list's item area.
+    void ListView1_ItemClick();
+    void ListView1_MouseDown();
+    void ListView1_MouseMove(int x, int y);
+    void ListView1_MouseUp();
+    void ListView1_DblClick();
+    void ListView1_OLEDragOver(QDragMoveEvent& event);
+    void ListView1_OLEDragDrop(QDropEvent& event);
 
     // A length of the design, in twips, as pixels on this screen.
     int horizontalPixels(double twips) const;
@@ -122,7 +179,6 @@ class Form1 : public QWidget {
     void Check3_MouseMove();
     void Check6_MouseMove();
     void Check7_MouseMove();
-    void ListView1_MouseMove();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +190,10 @@ class Form1 : public QWidget {
 
     void buildControls();
     void wireMouseMoves();
+    void wireEvents();
+    bool listEvent(QWidget& widget, QEvent& event);
+    void setListMousePointer(MousePointerValue pointer);
+    void browseInto(QLineEdit& box);
     void hover(HoverRole role);
     void showMousePointer();
     void loadMouseIcon();
@@ -145,6 +205,8 @@ class Form1 : public QWidget {
     Form1Services services_;
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs* dialogs_ = nullptr;
+    CommonDialog commonDialog1_;
+    std::unique_ptr<word::ApplicationFactory> wordFactory_;
 
     QTreeWidget* listView1_ = nullptr;
     PictureButton* check1_ = nullptr;
@@ -174,6 +236,11 @@ class Form1 : public QWidget {
     WindowCursor* windowCursor_ = nullptr;
     float left_ = 0.0F;
     float top_ = 0.0F;
+
+    std::unique_ptr<ListViewItems> listItems_;
+    doclist::ListDrag listDrag_;
+    MousePointerValue listMousePointer_ = vbDefault;
+    std::optional<QCursor> listMouseIcon_;
 };
 
 } // namespace folioset::app

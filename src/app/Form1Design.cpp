@@ -133,6 +133,11 @@ void Form1::buildControls() {
     listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
     // A column keeps the width it is given; the user widens it by its heading's divider.
     listView1_->header()->setStretchLastSection(false);
+    // Files dropped from outside are taken; the list never starts a drag of its own.
+    listView1_->setDragDropMode(QAbstractItemView::NoDragDrop);
+    listView1_->setDragEnabled(false);
+    listView1_->setAcceptDrops(true);
+    listView1_->viewport()->setAcceptDrops(true);
     keepSystemColours(*listView1_);
 
     check3_ =

@@ -8,6 +8,7 @@ namespace folioset::app {
 using MousePointerValue = std::int16_t;
 
 inline constexpr MousePointerValue vbDefault = 0;
+inline constexpr MousePointerValue vbArrow = 1;
 inline constexpr MousePointerValue vbHourglass = 11;
 inline constexpr MousePointerValue vbCustom = 99;
 

@@ -1,6 +1,7 @@
 #include "app/PictureButton.h"
 #include "app/Form1.h"
 
+#include "ScriptedDialogs.h"
 #include "WindowTestSupport.h"
 
 #include <QSignalSpy>
@@ -81,33 +82,42 @@ class PictureButtonTest : public QObject {
         QCOMPARE(button.Value(), 0);
     }
 
-    // The window's picture buttons have no action of their own yet; a click still leaves each
-    // of them up.
-    void windowButtonsComeUpAfterAClick_data() {
+    // Each of the window's picture buttons runs its own action once per click and is up
+    // afterwards; here every action meets a cancelled dialog or an empty list.
+    void windowButtonsActOnceAndComeUp_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"Check1", "Check2", "Check3", "Check6", "Check7"}) {
-            QTest::newRow(name) << name;
-        }
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Check1") << "Check1"
+                                << "open: Browse to Word File";
+        QTest::newRow("Check2") << "Check2"
+                                << "open: Browse to Word File";
+        QTest::newRow("Check3")
+            << "Check3"
+            << "open: Add File(s) - Hold Ctrl to select multiple files (several)";
+        QTest::newRow("Check7") << "Check7"
+                                << "message: No files added.";
     }
 
-    void windowButtonsComeUpAfterAClick() {
+    void windowButtonsActOnceAndComeUp() {
         QFETCH(QString, name);
+        QFETCH(QString, shown);
         QTemporaryDir folder;
-        Form1 form(folioset::testing::windowServices(folder.path()));
+        folioset::testing::ScriptedDialogs dialogs;
+        dialogs.nextFiles({});
+        const folioset::testing::FixedProcesses noneRunning;
+        auto services = folioset::testing::windowServices(folder.path());
+        services.dialogs = &dialogs;
+        services.processes = &noneRunning;
+        Form1 form(services);
         form.Form_Load();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* button = form.findChild<PictureButton*>(name);
         QVERIFY(button != nullptr);
-        QVERIFY(!button->hasAction());
+        QVERIFY(button->hasAction());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->Value(), 0);
-
-        int actions = 0;
-        button->setAction([&] { ++actions; });
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(actions, 1);
-        QCOMPARE(button->Value(), 0);
+        QCOMPARE(dialogs.shown, std::vector<std::string>{shown.toStdString()});
     }
 };
 

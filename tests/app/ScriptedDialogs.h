@@ -32,6 +32,7 @@ class ScriptedDialogs : public app::Dialogs {
 
     std::vector<std::string> openFiles(const app::OpenFileRequest& request) override {
         shown.push_back("open: " + request.title + (request.multiSelect ? " (several)" : ""));
+        openRequests.push_back(request);
         return take(files_, "open-file dialog");
     }
 
@@ -41,6 +42,7 @@ class ScriptedDialogs : public app::Dialogs {
     }
 
     std::vector<std::string> shown;
+    std::vector<app::OpenFileRequest> openRequests;
 
   private:
     template <typename T> static T take(std::deque<T>& answers, const char* what) {

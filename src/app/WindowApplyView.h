@@ -1,0 +1,25 @@
+#pragma once
+
+#include "headerfooter/BatchApply.h"
+
+namespace folioset::app {
+
+class Form1;
+
+// The Apply run as the window shows it: the window's pointer, `ProgressBar1`, and OK messages;
+// a failed document is one message naming it and the reason.
+class WindowApplyView : public headerfooter::ApplyView {
+  public:
+    explicit WindowApplyView(Form1& form) : form_(form) {}
+
+    void setMousePointer(int pointer) override;
+    // The bar holds whole numbers: the value is rounded to the nearest.
+    void setProgressValue(float value) override;
+    void showMessage(const std::string& text) override;
+    void reportFailure(const std::string& documentPath, const Error& error) override;
+
+  private:
+    Form1& form_;
+};
+
+} // namespace folioset::app
