@@ -1,0 +1,199 @@
+#include "app/Form1.h"
+#include "app/PictureButton.h"
+
+#include "ScriptedDialogs.h"
+#include "WindowTestSupport.h"
+#include "docx/Package.h"
+#include "support/TempDir.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using folioset::app::Form1;
+using folioset::app::MousePointerValue;
+using folioset::app::vbDefault;
+using folioset::app::vbHourglass;
+using folioset::headerfooter::ProcessInfo;
+
+namespace {
+
+const fs::path kCorpus = FOLIOSET_CORPUS_DIR;
+const char* const kFirst = "docx4j__header-simple-plus-image.docx";
+const char* const kSecond = "docx4j__simple_hf_none.docx";
+const char* const kBad = "bad/made__zero-byte.docx";
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The parts of the document, among `prefix`..., whose XML holds `text`.
+int partsHolding(const fs::path& path, const std::string& prefix, const std::string& text) {
+    const folioset::docx::Package package(path.string());
+    int found = 0;
+    for (const std::string& name : package.partNames()) {
+        if (name.rfind(prefix, 0) == 0 && package.readBytes(name).find(text) != std::string::npos) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+// Dialogs that also note how the window looks while each message is shown.
+class WatchingDialogs : public folioset::testing::ScriptedDialogs {
+  public:
+    void message(const std::string& text) override {
+        ScriptedDialogs::message(text);
+        if (whileShown) {
+            whileShown();
+        }
+    }
+    std::function<void()> whileShown;
+};
+
+} // namespace
+
+class ApplyTest : public QObject {
+    Q_OBJECT
+
+  private:
+    void openWindow(const folioset::testing::FixedProcesses& processes) {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        auto services = folioset::testing::windowServices(folder_->path());
+        services.dialogs = dialogs_.get();
+        services.processes = &processes;
+        form_ = std::make_unique<Form1>(services);
+        form_->Form_Load();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        dialogs_->whileShown = [this] {
+            lookWhileShown_.emplace_back(form_->MousePointer(), form_->ProgressBar1().value());
+        };
+    }
+
+    fs::path copyOf(const char* name, const char* as) {
+        const fs::path target = documents_->path() / as;
+        fs::copy_file(kCorpus / name, target);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+        return target;
+    }
+
+    void clickApply() { QTest::mouseClick(&form_->Check7(), Qt::LeftButton); }
+
+    const folioset::testing::FixedProcesses noneRunning_;
+    std::unique_ptr<WatchingDialogs> dialogs_;
+    std::vector<std::pair<MousePointerValue, int>> lookWhileShown_;
+    std::unique_ptr<folioset::testing::TempDir> documents_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Form1> form_;
+
+  private slots:
+    void init() {
+        if (!fs::is_directory(kCorpus)) {
+            QSKIP("no corpus");
+        }
+        documents_ = std::make_unique<folioset::testing::TempDir>();
+        dialogs_ = std::make_unique<WatchingDialogs>();
+        lookWhileShown_.clear();
+    }
+
+    void cleanup() {
+        form_.reset();
+        folder_.reset();
+        dialogs_.reset();
+        documents_.reset();
+    }
+
+    // Both listed documents get the header in place of theirs and the footer text appended;
+    // the bar stands at 67 then 100, and "Done." shows over the hourglass and a full bar.
+    void appliesBothSidesToEveryListedDocument() {
+        openWindow(noneRunning_);
+        const fs::path first = copyOf(kFirst, "first.docx");
+        const fs::path second = copyOf(kSecond, "second one.docx");
+        form_->AddDocumentToList(first.string());
+        form_->AddDocumentToList(second.string());
+        form_->Option2().setChecked(true);
+        form_->Text1().setPlainText(QStringLiteral("FoliosetHeaderMark"));
+        form_->Text2().setPlainText(QStringLiteral("FoliosetFooterMark"));
+        QSignalSpy progress(&form_->ProgressBar1(), &QProgressBar::valueChanged);
+
+        clickApply();
+
+        QCOMPARE(dialogs_->shown, std::vector<std::string>{"message: Done."});
+        QCOMPARE(lookWhileShown_.size(), std::size_t{1});
+        QCOMPARE(lookWhileShown_[0].first, vbHourglass);
+        QCOMPARE(lookWhileShown_[0].second, 100);
+        QList<int> values;
+        for (const QList<QVariant>& change : progress) {
+            values << change.at(0).toInt();
+        }
+        QCOMPARE(values, (QList<int>{67, 100, 0}));
+        QCOMPARE(form_->MousePointer(), vbDefault);
+        QCOMPARE(form_->Check7().Value(), 0);
+        for (const fs::path& document : {first, second}) {
+            QCOMPARE(partsHolding(document, "word/header", "FoliosetHeaderMark"), 1);
+            QCOMPARE(partsHolding(document, "word/footer", "FoliosetFooterMark"), 1);
+        }
+    }
+
+    // The run stops at a file that is no document: one message names it and says why, no
+    // "Done."; the document before it is done, the one after it untouched, the window idle.
+    void aFailingDocumentIsReportedOnceAndEndsTheRun() {
+        openWindow(noneRunning_);
+        const fs::path first = copyOf(kFirst, "first.docx");
+        const fs::path bad = copyOf(kBad, "empty.docx");
+        const fs::path third = copyOf(kSecond, "third.docx");
+        const std::string thirdBefore = fileBytes(third);
+        for (const fs::path& document : {first, bad, third}) {
+            form_->AddDocumentToList(document.string());
+        }
+        form_->Text2().setPlainText(QStringLiteral("FoliosetFooterMark"));
+
+        clickApply();
+
+        QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        const std::string& shown = dialogs_->shown[0];
+        QVERIFY2(shown.rfind("message: " + bad.string() + ": ", 0) == 0, shown.c_str());
+        QVERIFY(shown.size() > ("message: " + bad.string() + ": ").size() + 10);
+        QCOMPARE(partsHolding(first, "word/footer", "FoliosetFooterMark"), 1);
+        QCOMPARE(fileBytes(third), thirdBefore);
+        QCOMPARE(form_->MousePointer(), vbDefault);
+        QCOMPARE(form_->ProgressBar1().value(), 0);
+    }
+
+    // Declining at the word processor question touches nothing and says nothing more.
+    void decliningTheQuestionTouchesNothing() {
+        const folioset::testing::FixedProcesses running(std::vector<ProcessInfo>{
+            {"soffice.bin", {"/usr/lib/libreoffice/program/soffice.bin"}}});
+        openWindow(running);
+        const fs::path first = copyOf(kFirst, "first.docx");
+        const std::string before = fileBytes(first);
+        form_->AddDocumentToList(first.string());
+        dialogs_->nextYesNo(false);
+
+        clickApply();
+
+        QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        QVERIFY(dialogs_->shown[0].rfind("question: Word may be open.", 0) == 0);
+        QCOMPARE(fileBytes(first), before);
+        QCOMPARE(form_->MousePointer(), vbDefault);
+        QCOMPARE(form_->ProgressBar1().value(), 0);
+    }
+};
+
+QTEST_MAIN(ApplyTest)
+#include "ApplyTest.moc"
