@@ -241,6 +241,7 @@ void Form1::wireEvents() {
     check1_->setAction([this] { Check1_Click(); });
     check2_->setAction([this] { Check2_Click(); });
     check3_->setAction([this] { Check3_Click(); });
+    check6_->setAction([this] { Check6_Click(); });
     check7_->setAction([this] { Check7_Click(); });
     // The item click comes with the press, so a drag moves the item just pressed.
     connect(listView1_, &QTreeWidget::itemPressed, this, [this] { ListView1_ItemClick(); });

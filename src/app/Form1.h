@@ -151,6 +151,7 @@ class Form1 : public QWidget {
     void Check1_Click();
     void Check2_Click();
     void Check3_Click();
+    void Check6_Click();
     void Check7_Click();
 
     // The list's events. A press is reported before the item click it makes; the move's point

@@ -4,6 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "WindowTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -130,6 +132,50 @@ class FileButtonsTest : public QObject {
         QCOMPARE(form_->footerSide(),
                  (HeaderFooterSide{HeaderFooterAction::UseFromFile, "", "/src/f.docx"}));
         QVERIFY(form_->Option1().isChecked());
+    }
+
+    // The folder's own files first, then its subfolders', each as folder + "/" + name; names
+    // beginning with "~" are left out. The hourglass shows during the walk only.
+    void addFolderAddsTheMatchingFilesBelowIt() {
+        openWindow();
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        const QDir root(tree.path());
+        QVERIFY(root.mkpath(QStringLiteral("sub")));
+        for (const char* name : {"b.doc", "a.docx", "~$lock.doc", "notes.txt", "sub/c.doc"}) {
+            QFile file(root.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        form_->AddDocumentToList("/docs/first.doc");
+        dialogs_->nextPrompt("doc");
+        dialogs_->nextFolder(tree.path().toStdString());
+        QTest::mouseClick(&form_->Check6(), Qt::LeftButton);
+
+        const std::string folder = tree.path().toStdString();
+        QCOMPARE(texts(), (Texts{"/docs/first.doc", folder + "/a.docx", folder + "/b.doc",
+                                 folder + "/sub/c.doc"}));
+        QCOMPARE(dialogs_->shown, (Texts{"prompt: Enter file extension to load: [doc]",
+                                         "folder: Please select folder to add:"}));
+        QCOMPARE(form_->MousePointer(), folioset::app::vbDefault);
+    }
+
+    // Cancelling the prompt never shows the folder picker; a folder that cannot be searched is
+    // told in one message naming it, and the window is idle again.
+    void addFolderStopsCleanly() {
+        openWindow();
+        dialogs_->nextPrompt("");
+        QTest::mouseClick(&form_->Check6(), Qt::LeftButton);
+        QCOMPARE(dialogs_->shown, Texts{"prompt: Enter file extension to load: [doc]"});
+
+        QTemporaryDir tree;
+        const std::string gone = tree.path().toStdString() + "/gone";
+        dialogs_->nextPrompt("doc");
+        dialogs_->nextFolder(gone);
+        QTest::mouseClick(&form_->Check6(), Qt::LeftButton);
+        QCOMPARE(dialogs_->shown.size(), std::size_t{4});
+        QVERIFY2(dialogs_->shown[3].rfind("message: " + gone, 0) == 0, dialogs_->shown[3].c_str());
+        QCOMPARE(form_->ListItems().count(), 0);
+        QCOMPARE(form_->MousePointer(), folioset::app::vbDefault);
     }
 
   private:

@@ -94,6 +94,8 @@ class PictureButtonTest : public QObject {
         QTest::newRow("Check3")
             << "Check3"
             << "open: Add File(s) - Hold Ctrl to select multiple files (several)";
+        QTest::newRow("Check6") << "Check6"
+                                << "prompt: Enter file extension to load: [doc]";
         QTest::newRow("Check7") << "Check7"
                                 << "message: No files added.";
     }
@@ -104,6 +106,7 @@ class PictureButtonTest : public QObject {
         QTemporaryDir folder;
         folioset::testing::ScriptedDialogs dialogs;
         dialogs.nextFiles({});
+        dialogs.nextPrompt("");
         const folioset::testing::FixedProcesses noneRunning;
         auto services = folioset::testing::windowServices(folder.path());
         services.dialogs = &dialogs;
