@@ -1,6 +1,7 @@
 #include "docx/Namespaces.h"
 
 #include <cstring>
+#include <set>
 
 namespace folioset::docx {
 
@@ -128,6 +129,64 @@ std::optional<std::string> prefixFor(pugi::xml_node node, const Namespace& nsp) 
         return prefixForUri(node, nsp.strict);
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool isDeclaration(std::string_view name) {
+    return name == "xmlns" || name.starts_with("xmlns:");
+}
+
+std::string elementFault(pugi::xml_node element) {
+    const std::string_view name = element.name();
+    const std::string_view elementPrefix = prefix(name);
+    if (!elementPrefix.empty() && !namespaceUriOfPrefix(element, elementPrefix)) {
+        return "<" + std::string(name) + "> uses the prefix " + std::string(elementPrefix) +
+               ", which is not declared";
+    }
+    std::set<std::string, std::less<>> seen;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view attributeName = a.name();
+        std::string key(attributeName);
+        if (!isDeclaration(attributeName) && !prefix(attributeName).empty()) {
+            const auto uri = namespaceUriOfPrefix(element, prefix(attributeName));
+            if (!uri) {
+                return "the attribute " + key + " of <" + std::string(name) +
+                       "> uses a prefix that is not declared";
+            }
+            key = "{" + std::string(*uri) + "}" + std::string(localName(attributeName));
+        }
+        if (!seen.insert(std::move(key)).second) {
+            return "<" + std::string(name) + "> has the attribute " + std::string(attributeName) +
+                   " twice";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string namespaceFault(pugi::xml_node subtree) {
+    for (pugi::xml_node n = subtree; n;) {
+        if (n.type() == pugi::node_element) {
+            if (std::string fault = elementFault(n); !fault.empty()) {
+                return fault;
+            }
+        }
+        // Depth first, staying inside `subtree`.
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n != subtree && !n.next_sibling()) {
+            n = n.parent();
+        }
+        if (n == subtree) {
+            break;
+        }
+        n = n.next_sibling();
+    }
+    return {};
 }
 
 std::string qualify(std::string_view prefixName, std::string_view local) {

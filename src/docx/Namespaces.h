@@ -114,6 +114,11 @@ std::optional<std::string> prefixFor(pugi::xml_node node, const Namespace& ns);
 // The prefix bound exactly to `uri` at `node`; nullopt when it is not in scope.
 std::optional<std::string> prefixForUri(pugi::xml_node node, std::string_view uri);
 
+// What pugixml lets through but XML with namespaces forbids, in the element `subtree` or under
+// it: a prefix that no declaration in scope binds, or an attribute written twice (under one
+// name or one expanded name). Empty when there is none, else a few words on the first fault.
+std::string namespaceFault(pugi::xml_node subtree);
+
 // `prefix:localName`, or `localName` alone for the default namespace.
 std::string qualify(std::string_view prefix, std::string_view localName);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "docx/Error.h"
+#include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "word/transfer/DefinitionsCopy.h"
 #include "word/transfer/DiagramData.h"
@@ -19,6 +20,11 @@ std::shared_ptr<const CopiedStory> copyStory(const docx::Package& source,
                                        "to copy; repair the document in a word processor");
     }
     const pugi::xml_node root = source.xml(*stored).document_element();
+    // Pasted as it stands, such a story would make the target unreadable as well.
+    if (const std::string fault = docx::namespaceFault(root); !fault.empty()) {
+        throw Error(source.path(), "the document is damaged: " + *stored +
+                                       " is not well-formed XML (" + fault + ")");
+    }
 
     auto clip = std::make_shared<CopiedStory>();
     clip->flavor = docx::ns::wordMl.strict == docx::namespaceUri(root) ? docx::Flavor::Strict

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -763,6 +764,47 @@ TEST_F(DocxStoryTransferTest, CopyLeavesTheSourceAsItWas) {
     EXPECT_EQ(readFile(sourcePath), before);
     EXPECT_EQ(fs::last_write_time(sourcePath), time);
 }
+
+struct DamagedStoryRow {
+    std::string name;
+    std::string content;
+};
+
+void PrintTo(const DamagedStoryRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DamagedSourceStory : public DocxStoryTransferTest,
+                           public ::testing::WithParamInterface<DamagedStoryRow> {};
+
+// XML that the parser lets through but namespaces forbid is refused before anything is pasted:
+// carried over, it would make the target unreadable too.
+TEST_P(DamagedSourceStory, IsRefusedWithTheSourcesPath) {
+    DocxBuilder source;
+    source.header(header(RNs, GetParam().content));
+    source.write(sourcePath);
+    const Package package(sourcePath.string());
+    try {
+        transfer->copy(package, HeaderPart);
+        FAIL() << "no error";
+    } catch (const folioset::Error& e) {
+        EXPECT_EQ(e.path(), sourcePath.string());
+        EXPECT_NE(e.reason().find("word/header1.xml is not well-formed XML"), std::string::npos)
+            << e.reason();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Namespaces, DamagedSourceStory,
+    ::testing::Values(
+        DamagedStoryRow{"AttributeTwice",
+                        "<w:p><w:pPr><w:jc w:val=\"left\" w:val=\"right\"/></w:pPr></w:p>"},
+        DamagedStoryRow{"SameExpandedNameTwice",
+                        "<w:p xmlns:x=\"" + std::string(W) +
+                            "\"><w:pPr><w:jc w:val=\"left\" x:val=\"right\"/></w:pPr></w:p>"},
+        DamagedStoryRow{"UndeclaredElementPrefix", "<w:p><w14:x/></w:p>"},
+        DamagedStoryRow{"UndeclaredAttributePrefix", "<w:p><w:r w14:paraId=\"1\"/></w:p>"}),
+    [](const ::testing::TestParamInfo<DamagedStoryRow>& row) { return row.param.name; });
 
 TEST_F(DocxStoryTransferTest, AMissingStoryPartIsReportedWithTheSourcesPath) {
     DocxBuilder().write(sourcePath);
