@@ -3,6 +3,8 @@
 // Helpers for tests that touch files: a temporary folder of their own, the shared corpus, small
 // packages built from inline XML, and the raw (compressed) bytes of every zip entry.
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,20 +13,6 @@
 #include <vector>
 
 namespace folioset::testing {
-
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const noexcept { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The corpus folder, or an empty path when it is not there.
 std::filesystem::path corpusDir();

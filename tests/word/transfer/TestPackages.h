@@ -2,6 +2,8 @@
 
 // Small handmade packages and the checks the transfer tests make on packages.
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,20 +27,6 @@ inline constexpr const char* R =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr const char* RelType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-
-// A fresh folder of its own for one test, removed with everything in it afterwards.
-class TempDir {
-  public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // A minimal Word package: a main document whose only section has a default header
 // (word/header1.xml), and whatever parts a test adds.
