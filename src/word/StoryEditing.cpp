@@ -265,8 +265,9 @@ InsertionPoint typeAt(InsertionPoint at, const std::vector<TypedParagraph>& text
             run.append_copy(rPr);
         }
         for (const TypedPiece& piece : text[i]) {
-            if (piece.tab) {
-                run.append_child(wordName(at.paragraph, "tab").c_str());
+            if (piece.kind != TypedPiece::Kind::Text) {
+                const bool tab = piece.kind == TypedPiece::Kind::Tab;
+                run.append_child(wordName(at.paragraph, tab ? "tab" : "br").c_str());
                 continue;
             }
             pugi::xml_node t = run.append_child(wordName(at.paragraph, "t").c_str());

@@ -69,7 +69,7 @@ std::vector<TypedParagraph> splitTypedText(std::string_view s) {
     std::string text;
     const auto flush = [&] {
         if (!text.empty()) {
-            paragraphs.back().push_back(TypedPiece{false, std::move(text)});
+            paragraphs.back().push_back(TypedPiece{TypedPiece::Kind::Text, std::move(text)});
             text.clear();
         }
     };
@@ -87,7 +87,10 @@ std::vector<TypedParagraph> splitTypedText(std::string_view s) {
             paragraphs.emplace_back();
         } else if (c == '\t') {
             flush();
-            paragraphs.back().push_back(TypedPiece{true, {}});
+            paragraphs.back().push_back(TypedPiece{TypedPiece::Kind::Tab, {}});
+        } else if (c == '\v') {
+            flush();
+            paragraphs.back().push_back(TypedPiece{TypedPiece::Kind::LineBreak, {}});
         } else if (allowedInXml(c)) {
             text.append(s.substr(start, i - start));
         }

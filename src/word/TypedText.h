@@ -1,8 +1,9 @@
 #pragma once
 
 // What Selection.TypeText makes of its text: paragraphs split at CR LF, CR or LF, and within
-// each paragraph pieces of text and tabs. Characters that XML 1.0 cannot hold (control
-// characters, U+FFFE, U+FFFF, lone surrogates, invalid UTF-8) are left out.
+// each paragraph pieces of text, tabs and line breaks (a vertical tab, as Word types Chr(11)).
+// Other characters that XML 1.0 cannot hold (control characters, U+FFFE, U+FFFF, lone
+// surrogates, invalid UTF-8) are left out.
 
 #include <string>
 #include <string_view>
@@ -11,8 +12,9 @@
 namespace folioset::word {
 
 struct TypedPiece {
-    // A tab when true, otherwise `text`.
-    bool tab = false;
+    enum class Kind { Text, Tab, LineBreak };
+    Kind kind = Kind::Text;
+    // Only for Kind::Text.
     std::string text;
 };
 

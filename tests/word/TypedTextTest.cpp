@@ -8,7 +8,7 @@
 namespace folioset::word {
 namespace {
 
-// Renders the split as text: "|" between paragraphs, "<T>" for a tab.
+// Renders the split as text: "|" between paragraphs, "<T>" for a tab, "<BR>" for a line break.
 std::string render(const std::vector<TypedParagraph>& paragraphs) {
     std::string out;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
@@ -16,7 +16,17 @@ std::string render(const std::vector<TypedParagraph>& paragraphs) {
             out += "|";
         }
         for (const TypedPiece& piece : paragraphs[i]) {
-            out += piece.tab ? "<T>" : piece.text;
+            switch (piece.kind) {
+            case TypedPiece::Kind::Tab:
+                out += "<T>";
+                break;
+            case TypedPiece::Kind::LineBreak:
+                out += "<BR>";
+                break;
+            case TypedPiece::Kind::Text:
+                out += piece.text;
+                break;
+            }
         }
     }
     return out;
@@ -41,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Row{"", "", 0}, Row{"abc", "abc", 1},
                       Row{" two  spaces ", " two  spaces ", 1}, Row{"a\r\nb\rc\nd", "a|b|c|d", 4},
                       Row{"a\n\r b", "a|| b", 3}, Row{"end\r\n", "end|", 2},
-                      Row{"\tx\t", "<T>x<T>", 1},
+                      Row{"\tx\t", "<T>x<T>", 1}, Row{"one\vtwo\r\n\v", "one<BR>two|<BR>", 2},
                       Row{std::string("a\0b\x01\x0B\x0C\x1F"
                                       "c",
                                       9),
-                          "abc", 1},
+                          "ab<BR>c", 1},
                       // U+FFFE, U+FFFF, an encoded surrogate, an overlong "/", a stray byte.
                       Row{"x\xEF\xBF\xBEy\xEF\xBF\xBFz\xED\xA0\x80!\xC0\xAF?\xFF.", "xyz!?.", 1},
                       Row{"cut \xF0\x9F\x98", "cut ", 1},
