@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "WordSteps.h"
+#include "WordXml.h"
 #include "docx/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
@@ -18,23 +19,7 @@ namespace {
 using folioset::testing::TempDir;
 namespace files = folioset::testing;
 
-const std::string W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const std::string R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-const std::string relBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-const std::string hdrType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
-const std::string settingsType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
-
-std::string header(const std::string& inner) {
-    return decl + "<w:hdr xmlns:w=\"" + W + "\" xmlns:r=\"" + R + "\">" + inner + "</w:hdr>";
-}
-
-std::string rel(const std::string& id, const std::string& type, const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + relBase + type + "\" Target=\"" + target +
-           "\"/>";
-}
+using namespace folioset::word::testing;
 
 std::string override(const std::string& part, const std::string& type) {
     return "<Override PartName=\"/" + part + "\" ContentType=\"" + type + "\"/>";

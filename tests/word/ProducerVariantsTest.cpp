@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "WordSteps.h"
+#include "WordXml.h"
 #include "docx/Error.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
@@ -21,12 +22,7 @@ namespace {
 
 using folioset::testing::TempDir;
 namespace files = folioset::testing;
-
-const std::string W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const std::string R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-const std::string hdrType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+using namespace folioset::word::testing;
 
 // How the header part is stored and named.
 struct Naming {
@@ -45,10 +41,6 @@ std::vector<std::pair<std::string, std::string>> documentWithHeader(const std::s
         "<Relationship Id=\"rId10\" Type=\"" + R + "/header\" Target=\"" + naming.target + "\"/>",
         {{naming.entry, headerXml}},
         "<Override PartName=\"" + naming.partName + "\" ContentType=\"" + hdrType + "\"/>");
-}
-
-std::string header(const std::string& inner) {
-    return decl + "<w:hdr xmlns:w=\"" + W + "\" xmlns:r=\"" + R + "\">" + inner + "</w:hdr>";
 }
 
 struct NamingRow {

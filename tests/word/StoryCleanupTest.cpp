@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WordSteps.h"
+#include "WordXml.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
 #include "word/DocxApplication.h"
@@ -17,17 +18,11 @@ namespace {
 
 using folioset::testing::TempDir;
 namespace files = folioset::testing;
+using namespace folioset::word::testing;
 
-const std::string W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const std::string R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const std::string V = "urn:schemas-microsoft-com:vml";
 const std::string relsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 const std::string logo = "\x89PNG logo";
-
-std::string rel(const std::string& id, const std::string& type, const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + R + "/" + type + "\" Target=\"" + target +
-           "\"/>";
-}
 
 std::string picture(const std::string& id) {
     return "<w:r><w:pict><v:shape><v:imagedata r:id=\"" + id + "\"/></v:shape></w:pict></w:r>";
