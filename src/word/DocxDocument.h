@@ -1,48 +1,33 @@
 #pragma once
 
-// One document opened by the .docx word processor, with its page setup, window, pane, view
-// and selection. The package is only read until an edit needs a part, and nothing is written
-// before saveAs.
+// One document opened by the .docx word processor: its page setup, window, pane, view and
+// selection are a thin layer of automation members over the document's StoryEditor.
 
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 
-#include "docx/Package.h"
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
-#include "word/FirstSection.h"
-#include "word/StoryEditing.h"
+#include "word/StoryEditor.h"
 
 namespace folioset::word {
 
-class DocxDocument;
-
 class DocxSelection final : public Selection {
   public:
-    explicit DocxSelection(DocxDocument& document) : document_(document) {}
+    DocxSelection(StoryEditor& editor, Clipboard& clipboard)
+        : editor_(editor), clipboard_(clipboard) {}
 
-    void wholeStory() override;
+    void wholeStory() override { editor_.selectWholeStory(); }
     void copy() override;
-    void typeBackspace() override;
-    void clearFormatting() override;
+    void typeBackspace() override { editor_.deleteBackward(); }
+    void clearFormatting() override { editor_.clearFormatting(); }
     void paste() override;
     void endKey(int unit) override;
-    void typeText(std::string_view text) override;
-
-    // Where the insertion point goes when the pane enters a story.
-    void enterStory();
+    void typeText(std::string_view text) override { editor_.type(text); }
 
   private:
-    enum class Where { StoryStart, StoryEnd, WholeStory, At };
-
-    // The insertion point in `root`, adding the paragraph that a story ending in a table keeps.
-    InsertionPoint resolve(pugi::xml_node root);
-
-    DocxDocument& document_;
-    Where where_ = Where::StoryStart;
-    InsertionPoint at_;
+    StoryEditor& editor_;
+    Clipboard& clipboard_;
 };
 
 class DocxDocument final : public Document,
@@ -75,31 +60,11 @@ class DocxDocument final : public Document,
     bool saved() const noexcept { return saved_; }
 
   private:
-    friend class DocxSelection;
-
-    // The story part the pane is in, raising when the pane is in the main text.
-    const std::optional<std::string>& storyPart() const;
-    // The story part, made first when the document has none yet.
-    const std::string& ensureStoryPart();
-    // The story's root element for editing; empty when the story does not exist and `create`
-    // is false.
-    pugi::xml_node storyRoot(bool create);
-    Clipboard& clipboard() const { return *clipboard_; }
-    [[noreturn]] void fail(const std::string& reason) const;
-
-    docx::Package package_;
+    StoryEditor editor_;
     std::shared_ptr<Clipboard> clipboard_;
-    DocxSelection selection_{*this};
-    int storedViewType_ = wdPrintView;
-    int viewType_ = wdPrintView;
-    int seekView_ = wdSeekMainDocument;
+    DocxSelection selection_{editor_, *clipboard_};
+    int viewType_;
     bool saved_ = false;
-    std::optional<FirstSection> section_;
-    StoryKind storyKind_ = StoryKind::Header;
-    std::string storyType_;
-    std::optional<std::string> storyPart_;
-    // Stories deleted whole: at save, what they no longer name leaves the package.
-    std::set<std::string> clearedStories_;
 };
 
 } // namespace folioset::word
