@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace folioset::docx {
 
@@ -137,10 +139,50 @@ bool isDeclaration(std::string_view name) {
     return name == "xmlns" || name.starts_with("xmlns:");
 }
 
-std::string elementFault(pugi::xml_node element) {
+// The namespace bindings in scope during one walk over a tree, so that a prefix is looked up
+// without walking the ancestors of every element again.
+class ScopeStack {
+  public:
+    void enter(pugi::xml_node element) {
+        frames_.push_back(declared_.size());
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (isDeclaration(name)) {
+                const std::string_view p = name == "xmlns" ? std::string_view{} : name.substr(6);
+                bindings_[p].push_back(a.value());
+                declared_.push_back(p);
+            }
+        }
+    }
+    void leave() {
+        const size_t mark = frames_.back();
+        frames_.pop_back();
+        while (declared_.size() > mark) {
+            bindings_[declared_.back()].pop_back();
+            declared_.pop_back();
+        }
+    }
+    std::optional<std::string_view> uriOf(std::string_view p) const {
+        if (p == "xml") {
+            return ns::xml;
+        }
+        const auto found = bindings_.find(p);
+        if (found == bindings_.end() || found->second.empty()) {
+            return std::nullopt;
+        }
+        return found->second.back();
+    }
+
+  private:
+    std::unordered_map<std::string_view, std::vector<std::string_view>> bindings_;
+    std::vector<std::string_view> declared_;
+    std::vector<size_t> frames_;
+};
+
+std::string elementFault(pugi::xml_node element, const ScopeStack& scope) {
     const std::string_view name = element.name();
     const std::string_view elementPrefix = prefix(name);
-    if (!elementPrefix.empty() && !namespaceUriOfPrefix(element, elementPrefix)) {
+    if (!elementPrefix.empty() && !scope.uriOf(elementPrefix)) {
         return "<" + std::string(name) + "> uses the prefix " + std::string(elementPrefix) +
                ", which is not declared";
     }
@@ -149,7 +191,7 @@ std::string elementFault(pugi::xml_node element) {
         const std::string_view attributeName = a.name();
         std::string key(attributeName);
         if (!isDeclaration(attributeName) && !prefix(attributeName).empty()) {
-            const auto uri = namespaceUriOfPrefix(element, prefix(attributeName));
+            const auto uri = scope.uriOf(prefix(attributeName));
             if (!uri) {
                 return "the attribute " + key + " of <" + std::string(name) +
                        "> uses a prefix that is not declared";
@@ -167,19 +209,33 @@ std::string elementFault(pugi::xml_node element) {
 } // namespace
 
 std::string namespaceFault(pugi::xml_node subtree) {
+    ScopeStack scope;
+    std::vector<pugi::xml_node> ancestors;
+    for (pugi::xml_node n = subtree.parent(); n; n = n.parent()) {
+        if (n.type() == pugi::node_element) {
+            ancestors.push_back(n);
+        }
+    }
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        scope.enter(*it);
+    }
+    // Depth first, staying inside `subtree`; each element's declarations are in scope while
+    // its descendants are checked.
     for (pugi::xml_node n = subtree; n;) {
         if (n.type() == pugi::node_element) {
-            if (std::string fault = elementFault(n); !fault.empty()) {
+            scope.enter(n);
+            if (std::string fault = elementFault(n, scope); !fault.empty()) {
                 return fault;
             }
-        }
-        // Depth first, staying inside `subtree`.
-        if (n.type() == pugi::node_element && n.first_child()) {
-            n = n.first_child();
-            continue;
+            if (n.first_child()) {
+                n = n.first_child();
+                continue;
+            }
+            scope.leave();
         }
         while (n != subtree && !n.next_sibling()) {
             n = n.parent();
+            scope.leave();
         }
         if (n == subtree) {
             break;

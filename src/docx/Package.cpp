@@ -107,6 +107,11 @@ std::string PackageState::readStored(const Entry& entry) const {
         if (n == 0) {
             break;
         }
+        if (static_cast<zip_uint64_t>(n) > entry.size - out.size()) {
+            // Memory stays bounded by the sizes the directory states.
+            zip_fclose(file);
+            fail("the document is damaged: " + entry.name + " is longer than its directory says");
+        }
         out.append(buffer, static_cast<size_t>(n));
     }
     zip_fclose(file);
@@ -166,6 +171,12 @@ std::string PackageState::currentBytes(const Entry& entry) const {
 }
 
 const XmlPart& PackageState::parsed(Entry& entry) const {
+    // A parsed tree takes several times its text in memory; no real part comes near this.
+    constexpr std::uint64_t maxParsedSize = std::uint64_t{128} << 20;
+    if (!entry.xml && entry.untouched() && entry.size > maxParsedSize) {
+        fail("the part " + entry.name + " is larger than " + std::to_string(maxParsedSize >> 20) +
+             " MB, far beyond any real document, so the document is not edited");
+    }
     if (!entry.xml) {
         if (!entry.splices.empty()) {
             entry.xml = XmlPart::parse(currentBytes(entry), path, entry.name);
@@ -232,6 +243,26 @@ Relationships& PackageState::relationshipsOf(std::string_view sourcePart) {
 
 namespace {
 
+// Why an entry name could not be a part name, or empty: a name that climbs out of the package,
+// starts at the root or uses a backslash as a folder separator is read differently by other
+// programs (some write it outside the folder they unpack into).
+std::string entryNameFault(std::string_view name) {
+    if (name.starts_with('/')) {
+        return "starts with /";
+    }
+    if (name.find('\\') != std::string_view::npos) {
+        return "holds a backslash";
+    }
+    for (std::string_view rest = name; !rest.empty();) {
+        const size_t slash = rest.find('/');
+        if (rest.substr(0, slash) == "..") {
+            return "climbs out of its folder with ..";
+        }
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    return {};
+}
+
 bool isWordMainContentType(std::string_view type) {
     return type.starts_with("application/vnd.openxmlformats-officedocument.wordprocessingml.") ||
            type.starts_with("application/vnd.ms-word.");
@@ -277,6 +308,10 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method != ZIP_EM_NONE) {
             s.fail("the document is a password-protected ZIP archive, which Word cannot open "
                    "either; unpack it and pack it again without a password");
+        }
+        if (const std::string fault = entryNameFault(name); !fault.empty()) {
+            s.fail("the document is damaged: its entry \"" + name + "\" " + fault +
+                   ", which no part name does");
         }
         const std::string key = detail::entryKey(name);
         if (s.byName.contains(key)) {

@@ -64,7 +64,63 @@ size_t rootElementStart(std::string_view s) {
     return std::string_view::npos;
 }
 
+bool allSpace(std::string_view text) {
+    for (char c : text) {
+        if (!isSpace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::string xmlShapeFault(const pugi::xml_document& document) {
+    int roots = 0;
+    for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
+        switch (n.type()) {
+        case pugi::node_doctype:
+            return "holds a document type declaration, which Word does not accept in a document";
+        case pugi::node_element:
+            if (++roots > 1) {
+                return "is not well-formed XML (it has more than one root element)";
+            }
+            break;
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            if (!allSpace(n.value())) {
+                return "is not well-formed XML (it has text outside its root element)";
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (roots == 0) {
+        return "holds no XML element";
+    }
+    const pugi::xml_node root = document.document_element();
+    std::size_t depth = 1;
+    for (pugi::xml_node n = root; n;) {
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            if (++depth > maxXmlDepth) {
+                return "nests its elements more than " + std::to_string(maxXmlDepth) +
+                       " levels deep, which no real document does";
+            }
+            continue;
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root) {
+            break;
+        }
+        n = n.next_sibling();
+    }
+    return {};
+}
 
 std::unique_ptr<XmlPart> XmlPart::parse(std::string_view bytes, const std::string& packagePath,
                                         std::string_view partName) {
@@ -77,9 +133,20 @@ std::unique_ptr<XmlPart> XmlPart::parse(std::string_view bytes, const std::strin
                                      std::to_string(result.offset) + ": " + result.description() +
                                      ")");
     }
-    if (!part->document_.document_element()) {
-        throw Error(packagePath,
-                    "the document is damaged: " + std::string(partName) + " holds no XML element");
+    if (const std::string fault = xmlShapeFault(part->document_); !fault.empty()) {
+        throw Error(packagePath, "the document is damaged: " + std::string(partName) + " " + fault);
+    }
+    // The parser drops text after the root element without a word; the bytes still show it.
+    if (result.encoding == pugi::encoding_utf8) {
+        size_t end = bytes.size();
+        while (end > 0 && isSpace(bytes[end - 1])) {
+            --end;
+        }
+        if (end > 0 && bytes[end - 1] != '>') {
+            throw Error(packagePath, "the document is damaged: " + std::string(partName) +
+                                         " is not well-formed XML (it has text outside its root "
+                                         "element)");
+        }
     }
     part->encoding_ = result.encoding;
     part->bom_ = bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||

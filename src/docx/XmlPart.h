@@ -3,6 +3,7 @@
 // One parsed XML part and how to write it back: the bytes before the root element (BOM, XML
 // declaration, line breaks) are kept as they were, so only the changed tree is re-serialised.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,15 @@ namespace folioset::docx {
 
 // Whitespace-only text is content in WordprocessingML (<w:t xml:space="preserve"> </w:t>).
 inline constexpr unsigned int xmlParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+// How deep elements may nest in a part. Real documents stay below 40 levels; the limit keeps
+// every walk over a tree, recursive or not, within a bounded stack and time.
+inline constexpr std::size_t maxXmlDepth = 1000;
+
+// Why a parsed part cannot be taken as one XML document, or empty when it can: a document type
+// declaration (Word refuses them in its packages), text or a second element beside the root
+// element, or elements nested deeper than maxXmlDepth.
+std::string xmlShapeFault(const pugi::xml_document& document);
 
 class XmlPart {
   public:

@@ -142,6 +142,8 @@ bool XmlScanner::step() {
                 break;
             }
         }
+        documentType_ =
+            documentType_ || (end != std::string_view::npos && rest.starts_with("<!DOCTYPE"));
     } else {
         end = tagEnd(s, at);
         if (end == std::string_view::npos) {

@@ -35,6 +35,8 @@ class XmlScanner {
     bool feed(std::string_view chunk);
     // True when the stream ended between tags (not inside one).
     bool finishedCleanly() const noexcept { return buffer_.size() == consumed_; }
+    // True once a document type declaration was passed.
+    bool sawDocumentType() const noexcept { return documentType_; }
 
     // From inside onTag: keeps the bytes from the current tag's start until stopCapture().
     void startCapture();
@@ -51,6 +53,7 @@ class XmlScanner {
     size_t consumed_ = 0;
     std::uint64_t base_ = 0;
     bool stopped_ = false;
+    bool documentType_ = false;
     bool capturing_ = false;
     std::string capture_;
     size_t captureFrom_ = 0;

@@ -6,6 +6,7 @@
 #include "docx/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
+#include "docx/XmlPart.h"
 #include "docx/XmlScanner.h"
 
 namespace folioset::word {
@@ -80,6 +81,10 @@ class SectionFinder {
     void fail(const std::string& reason) const { throw Error(package_.path(), reason); }
 
     bool onTag(const XmlTag& tag) {
+        if (scanner_.sawDocumentType()) {
+            fail("the document is damaged: " + package_.mainDocumentPart() +
+                 " holds a document type declaration, which Word does not accept in a document");
+        }
         if (tag.kind == XmlTag::Kind::End) {
             if (frames_.empty()) {
                 fail("the document is damaged: " + package_.mainDocumentPart() +
@@ -182,6 +187,10 @@ parseInScope(const std::vector<std::pair<std::string, std::string>>& scope,
                                         package.mainDocumentPart() + " are not well-formed XML (" +
                                         parsed.description() + ")");
     }
+    if (const std::string fault = docx::xmlShapeFault(*doc); !fault.empty()) {
+        throw Error(package.path(), "the document is damaged: the section properties in " +
+                                        package.mainDocumentPart() + " " + fault);
+    }
     return doc;
 }
 
@@ -202,6 +211,60 @@ bool isOn(pugi::xml_attribute value) {
     }
     const std::string_view v = value.value();
     return v != "0" && v != "false" && v != "off";
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return out;
+}
+
+// A story is edited only as what every way to it says it is: a header part reached as a footer,
+// or the main text reached as a header, would be wiped or written into the wrong place.
+void checkStory(const docx::Package& package, StoryKind kind, const docx::Relationship& rel,
+                const std::string& part) {
+    const std::string kindText(kindName(kind));
+    auto damaged = [&](const std::string& why) {
+        throw Error(package.path(), "the document is damaged: its " + kindText + " " + why +
+                                        "; open it in Word and save it again first");
+    };
+    if (!docx::isRelationshipType(rel.type, kindText)) {
+        damaged("is related to the main text as something else (" + rel.type + ")");
+    }
+    const std::optional<std::string> stored = package.findPart(part);
+    if (!stored) {
+        // A missing story is made again, but only where Word keeps its stories.
+        const std::string& main = package.mainDocumentPart();
+        const std::string folder = main.substr(0, main.rfind('/') + 1);
+        const std::string_view name = std::string_view(part).substr(folder.size());
+        if (!part.starts_with(folder) || name.find('/') != std::string_view::npos ||
+            !lower(part).ends_with(".xml")) {
+            damaged("part " + part + " is missing and cannot be made again at that name");
+        }
+        return;
+    }
+    const std::string expected(kind == StoryKind::Header ? docx::contentType::header
+                                                         : docx::contentType::footer);
+    const std::string type = package.contentTypes().typeOf(*stored);
+    if (lower(type) != expected) {
+        damaged("part " + *stored + " holds " + (type.empty() ? "untyped content" : type));
+    }
+    const docx::Relationships& rels = package.relationships(package.mainDocumentPart());
+    for (const docx::Relationship& other : rels.list()) {
+        if (other.external || docx::isRelationshipType(other.type, kindText)) {
+            continue;
+        }
+        if (const auto target = rels.resolve(other); target && lower(*target) == lower(*stored)) {
+            damaged("part " + *stored + " is also related to the main text as " + other.type);
+        }
+    }
+    if (package.partSize(*stored) > maxStoryPartSize) {
+        throw Error(package.path(), "the " + kindText + " part " + *stored + " is larger than " +
+                                        std::to_string(maxStoryPartSize >> 20) +
+                                        " MB, far beyond any real " + kindText +
+                                        ", so the document is not edited");
+    }
 }
 
 } // namespace
@@ -303,6 +366,7 @@ std::optional<std::string> FirstSection::storyPart(const docx::Package& package,
                                         std::string(kindName(kind)) + " (" + *id +
                                         ") that does not exist");
     }
+    checkStory(package, kind, *rel, *part);
     return part;
 }
 

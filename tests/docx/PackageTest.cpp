@@ -436,5 +436,52 @@ TEST(PackageParts, ReportsANotWellFormedPartByNameAndOffset) {
     }
 }
 
+// Names another program could unpack outside its folder, or read as another entry.
+TEST(PackageOpen, RefusesEntryNamesNoPartCanHave) {
+    TempDir dir;
+    const std::string path = dir.file("doc.docx");
+    for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"../evil.xml", "climbs out of its folder with .."},
+             {"word/../../evil.xml", "climbs out of its folder with .."},
+             {"/etc/evil.xml", "starts with /"},
+             {"word\\media\\evil.png", "holds a backslash"}}) {
+        auto entries = testing::minimalDocx("<w:p/>");
+        entries.emplace_back(name, "<x/>");
+        testing::writePackage(path, entries);
+        EXPECT_NE(reasonOf(path).find("its entry \"" + name + "\" " + reason), std::string::npos)
+            << reasonOf(path);
+    }
+}
+
+// Every parsed part is one tree without a document type: the parser would accept a fragment
+// and keep an entity reference as literal text.
+TEST(PackageParts, RefusesPartsThatAreNotOneTree) {
+    TempDir dir;
+    const std::string path = dir.file("doc.docx");
+    std::string deep;
+    for (int i = 0; i < 1001; ++i) {
+        deep = "<a>" + deep + "</a>";
+    }
+    for (const auto& [styles, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"<!DOCTYPE s [<!ENTITY e \"x\">]><s>&e;</s>", "document type declaration"},
+             {"<s/><t/>", "more than one root element"},
+             {"<s/>~", "text outside its root element"},
+             {deep, "more than 1000 levels deep"},
+             {deep.substr(3, deep.size() - 7), ""}}) {
+        auto entries = testing::minimalDocx("<w:p/>");
+        entries.emplace_back("word/styles.xml", styles);
+        testing::writePackage(path, entries);
+        const Package package(path);
+        try {
+            package.xml("word/styles.xml");
+            EXPECT_EQ(reason, "");
+        } catch (const Error& e) {
+            EXPECT_FALSE(reason.empty()) << e.reason();
+            EXPECT_NE(e.reason().find("word/styles.xml"), std::string::npos) << e.reason();
+            EXPECT_NE(e.reason().find(reason), std::string::npos) << e.reason();
+        }
+    }
+}
+
 } // namespace
 } // namespace folioset::docx

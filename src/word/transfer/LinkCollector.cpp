@@ -3,6 +3,7 @@
 #include <set>
 
 #include "docx/Package.h"
+#include "docx/XmlPart.h"
 #include "word/transfer/RelationshipRefs.h"
 
 namespace folioset::word::transfer {
@@ -77,6 +78,12 @@ std::optional<std::size_t> LinkCollector::collect(const std::string& partName) {
     part.contentType = source_.contentTypes().typeOf(*stored);
     part.typedByDefault = !source_.contentTypes().hasOverride(*stored);
     part.bytes = source_.readBytes(*stored);
+    const std::string_view type = part.contentType;
+    if (type.ends_with("+xml") || type.ends_with("/xml")) {
+        // An XML part comes along only when it is one well-formed tree, like every part the
+        // document is edited through.
+        docx::XmlPart::parse(part.bytes, source_.path(), *stored);
+    }
     clip_.parts.push_back(std::move(part));
 
     // The part's own XML keeps its ids, so every relationship it has comes along, named in

@@ -765,6 +765,36 @@ TEST_F(DocxStoryTransferTest, CopyLeavesTheSourceAsItWas) {
     EXPECT_EQ(fs::last_write_time(sourcePath), time);
 }
 
+std::string nestedControls(int depth) {
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<w:sdt><w:sdtContent>";
+        close += "</w:sdtContent></w:sdt>";
+    }
+    return open + "<w:p><w:r><w:t>Deep</w:t></w:r></w:p>" + close;
+}
+
+// Nesting deep enough to exhaust a recursive walk is refused at the source; nesting short of the
+// limit still comes through whole (each level of the copy's walks is bounded by the limit).
+TEST_F(DocxStoryTransferTest, DeepNestingIsRefusedPastTheLimitAndCopiedBelowIt) {
+    DocxBuilder source;
+    source.header(header(RNs, nestedControls(10000)));
+    source.write(sourcePath);
+    try {
+        copyHeader(sourcePath);
+        FAIL() << "no error";
+    } catch (const folioset::Error& e) {
+        EXPECT_EQ(e.path(), sourcePath.string());
+        EXPECT_NE(e.reason().find("more than 1000 levels deep"), std::string::npos) << e.reason();
+    }
+    source.header(header(RNs, nestedControls(400)));
+    DocxBuilder target;
+    transferHeader(source, target);
+    const Package result(targetPath.string());
+    EXPECT_EQ(textOf(result.xml(HeaderPart).document_element()), "Deep");
+}
+
 struct DamagedStoryRow {
     std::string name;
     std::string content;
