@@ -3,10 +3,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "docx/Error.h"
@@ -15,34 +23,22 @@ namespace folioset::docx {
 
 namespace {
 
+std::mutex noteMutex;
+std::function<void(const std::string&, const std::string&)> noteSink;
+
+void note(const std::string& path, const std::string& text) {
+    const std::lock_guard<std::mutex> lock(noteMutex);
+    if (noteSink) {
+        noteSink(path, text);
+    }
+}
+
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string writeFailure(int err) {
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return "the document could not be saved because the disk is full; free some space and "
-               "try again";
-    case EROFS:
-        return "the document is on a read-only file system, so it cannot be saved";
-    case EACCES:
-    case EPERM:
-        return "the document could not be saved (permission denied); check the permissions of "
-               "the file and its folder";
-    default:
-        return std::string("the document could not be saved (") + std::strerror(err) + ")";
-    }
 }
 
 // Follows a chain of symbolic links to the file that really gets replaced.
@@ -64,14 +60,77 @@ std::string followLinks(const std::string& path) {
     throw Error(path, "the path has too many symbolic links");
 }
 
-std::string temporaryName(const std::string& target) {
+bool isTemporaryName(std::string_view name) {
+    return name.starts_with(temporaryPrefix) && name.ends_with(temporarySuffix);
+}
+
+// Removes the temporary files of saves that died in `folder`: nobody holds their lock. Done
+// once per folder and process, so a run over many documents of one folder lists it once.
+void removeStaleTemporaries(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> cleaned;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!cleaned.insert(folder).second) {
+            return;
+        }
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!isTemporaryName(name)) {
+            continue;
+        }
+        const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(dirFd, entry->d_name, 0);
+        }
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// A new temporary file beside the target, created and locked; its path goes to `temp`.
+int createTemporary(const std::string& path, const std::string& folder, std::string& temp) {
+    static std::mutex mutex;
     static std::mt19937_64 random{std::random_device{}()};
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) {
-        suffix.push_back(letters[random() % (sizeof letters - 1)]);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryPrefix;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            for (int i = 0; i < 8; ++i) {
+                name.push_back(letters[random() % (sizeof letters - 1)]);
+            }
+        }
+        name += temporarySuffix;
+        temp = folder + "/" + name;
+        const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            throw Error(path, writeFailure(errno));
+        }
+        // Another save's cleanup may have taken the file between its creation and the lock;
+        // then its name is gone and another one is made.
+        struct stat mine {};
+        struct stat named {};
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev) {
+            return fd;
+        }
+        close(fd);
     }
-    return folderOf(target) + "/." + baseName(target) + ".folioset-" + suffix + ".tmp";
+    throw Error(path, "the document could not be saved: no temporary file could be made beside it");
 }
 
 void syncFolder(const std::string& folder) {
@@ -82,10 +141,117 @@ void syncFolder(const std::string& folder) {
     }
 }
 
+std::string userName(uid_t uid) {
+    if (const passwd* user = getpwuid(uid)) {
+        return user->pw_name;
+    }
+    return "user " + std::to_string(uid);
+}
+
+// Extended attributes, the access control list among them (set after the mode, which would
+// otherwise change its mask). Attributes this user may not set are left out.
+void copyAttributes(const std::string& from, int to) {
+    ssize_t size = listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) {
+        return;
+    }
+    std::string names(static_cast<size_t>(size), '\0');
+    size = listxattr(from.c_str(), names.data(), names.size());
+    if (size <= 0) {
+        return;
+    }
+    names.resize(static_cast<size_t>(size));
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0) {
+            continue;
+        }
+        value.resize(static_cast<size_t>(length) + 1);
+        const ssize_t got = getxattr(from.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0);
+        }
+    }
+}
+
+// Holds the lock on the file being replaced from the check to the rename.
+class TargetLock {
+  public:
+    TargetLock() = default;
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+    ~TargetLock() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+
+    // True when `target` is still the version `expected` describes, and locked.
+    bool lockIfUnchanged(const std::string& target, const FileIdentity& expected) {
+        fd_ = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) {
+            return false;
+        }
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                return false;
+            }
+        }
+        struct stat held {};
+        struct stat named {};
+        return fstat(fd_, &held) == 0 && stat(target.c_str(), &named) == 0 &&
+               identityOf(held) == expected && identityOf(named) == expected;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
 } // namespace
 
-void replaceFileDurably(const std::string& path,
-                        const std::function<void(const std::string& tempPath)>& write) {
+std::string writeFailure(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the document could not be saved because the disk is full; free some space and "
+               "try again";
+    case EROFS:
+        return "the document is on a read-only file system, so it cannot be saved";
+    case EACCES:
+    case EPERM:
+        return "the document could not be saved (permission denied); check the permissions of "
+               "the file and its folder";
+    default:
+        return std::string("the document could not be saved (") + std::strerror(err) + ")";
+    }
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const noexcept {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& status) noexcept {
+    FileIdentity id;
+    id.device = status.st_dev;
+    id.inode = status.st_ino;
+    id.size = status.st_size;
+    id.modified = status.st_mtim;
+    id.changed = status.st_ctim;
+    return id;
+}
+
+void setSaveNoteSink(std::function<void(const std::string&, const std::string&)> sink) {
+    const std::lock_guard<std::mutex> lock(noteMutex);
+    noteSink = std::move(sink);
+}
+
+void replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
+                        const std::optional<FileIdentity>& expected) {
     if (path.empty()) {
         throw Error(path, "no file name was given to save to");
     }
@@ -119,14 +285,13 @@ void replaceFileDurably(const std::string& path,
         throw Error(path, "the folder that holds the file is read-only, so the document cannot "
                           "be replaced; allow writing to the folder and try again");
     }
+    removeStaleTemporaries(folder);
 
-    const std::string temp = temporaryName(target);
+    std::string temp;
+    const int fd = createTemporary(path, folder, temp);
+    std::string ownerNote;
     try {
-        write(temp);
-        const int fd = open(temp.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            throw Error(path, writeFailure(errno));
-        }
+        write(fd);
         int err = 0;
         if (!exists) {
             // A new file gets the mode any program would give it.
@@ -137,30 +302,49 @@ void replaceFileDurably(const std::string& path,
             }
         } else {
             // Root hands the file back to its owner; anyone else keeps at least the group.
-            const bool owned = fchown(fd, st.st_uid, st.st_gid) == 0 ||
-                               fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
-            static_cast<void>(owned);
+            if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+                const bool groupKept = fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+                if (st.st_uid != geteuid()) {
+                    ownerNote = "the document now belongs to " + userName(geteuid()) +
+                                " instead of " + userName(st.st_uid) +
+                                (groupKept ? "; its group is kept." : ".");
+                }
+            }
             if (fchmod(fd, st.st_mode & 07777) != 0) {
                 err = errno;
+            }
+            if (err == 0) {
+                copyAttributes(target, fd);
             }
         }
         if (err == 0 && fsync(fd) != 0) {
             err = errno;
         }
-        if (close(fd) != 0 && err == 0) {
-            err = errno;
-        }
         if (err != 0) {
             throw Error(path, writeFailure(err));
+        }
+        TargetLock lock;
+        if (expected && !lock.lockIfUnchanged(target, *expected)) {
+            throw Error(path, "another program changed the document while it was being edited, "
+                              "so this edit was not saved; run it again on the new version");
         }
         if (rename(temp.c_str(), target.c_str()) != 0) {
             throw Error(path, writeFailure(errno));
         }
     } catch (...) {
         unlink(temp.c_str());
+        close(fd);
         throw;
     }
+    close(fd);
     syncFolder(folder);
+    if (!ownerNote.empty()) {
+        note(path, ownerNote);
+    }
+    if (exists && st.st_nlink > 1) {
+        note(path, "the document has other names (hard links), which keep the old content; "
+                   "only this name shows the edit.");
+    }
 }
 
 } // namespace folioset::docx

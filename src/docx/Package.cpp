@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include "docx/InputFile.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"
+#include "docx/ZipNames.h"
 
 namespace folioset::docx {
 
@@ -274,6 +276,14 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
     detail::PackageState& s = *state_;
     s.path = std::move(path);
     const int fd = openZipPackageFile(s.path);
+    if (struct stat status{}; fstat(fd, &status) == 0) {
+        s.opened = identityOf(status);
+    }
+    if (centralDirectoryNameHoldsNul(fd)) {
+        close(fd);
+        s.fail("the document is damaged: an entry name holds a NUL character, which no part "
+               "name does");
+    }
     int errorCode = 0;
     s.zip = zip_fdopen(fd, 0, &errorCode);
     if (s.zip == nullptr) {

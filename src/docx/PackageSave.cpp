@@ -6,6 +6,7 @@
 #include "docx/Error.h"
 #include "docx/Package.h"
 #include "docx/PackageState.h"
+#include "docx/ZipFileSink.h"
 
 namespace folioset::docx {
 
@@ -157,19 +158,16 @@ class SplicedSource {
 
 class ArchiveWriter {
   public:
-    ArchiveWriter(const std::string& packagePath, const std::string& tempPath)
-        : packagePath_(packagePath) {
-        int code = 0;
-        archive_ = zip_open(tempPath.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    ArchiveWriter(const std::string& packagePath, int fd) : packagePath_(packagePath), sink_(fd) {
+        zip_error_t error;
+        zip_error_init(&error);
+        archive_ = sink_.openArchive(&error);
         if (archive_ == nullptr) {
-            zip_error_t error;
-            zip_error_init_with_code(&error, code);
             const std::string detail = zip_error_strerror(&error);
             zip_error_fini(&error);
-            throw Error(packagePath_, "the document could not be saved: a temporary file "
-                                      "cannot be created beside it (" +
-                                          detail + ")");
+            throw Error(packagePath_, "the document could not be saved (" + detail + ")");
         }
+        zip_error_fini(&error);
     }
     ~ArchiveWriter() {
         if (archive_ != nullptr) {
@@ -197,7 +195,15 @@ class ArchiveWriter {
 
     void close() {
         if (zip_close(archive_) != 0) {
-            fail(zip_error_strerror(zip_get_error(archive_)));
+            // The errno behind a failed write says what the user can do (free space...).
+            if (const int err = sink_.failedErrno(); err != 0) {
+                throw Error(packagePath_, writeFailure(err));
+            }
+            zip_error_t* error = zip_get_error(archive_);
+            if (zip_error_code_zip(error) == ZIP_ER_CRC) {
+                fail("a part of the original fails its checksum");
+            }
+            fail(zip_error_strerror(error));
         }
         archive_ = nullptr;
     }
@@ -208,6 +214,7 @@ class ArchiveWriter {
 
   private:
     std::string packagePath_;
+    ZipFileSink sink_;
     zip_t* archive_ = nullptr;
 };
 
@@ -215,72 +222,78 @@ class ArchiveWriter {
 
 void Package::saveAs(const std::string& path) {
     detail::PackageState& s = *state_;
-    replaceFileDurably(path, [&](const std::string& tempPath) {
-        // A damaged member is refused before anything is written, not copied on unnoticed.
-        s.verifyStoredEntries();
-        ArchiveWriter writer(path, tempPath);
-        zip_t* out = writer.archive();
-        // Serialised parts must outlive the archive until it is closed.
-        std::deque<std::string> buffers;
-        for (const auto& entryPtr : s.entries) {
-            const detail::Entry& entry = *entryPtr;
-            if (entry.removed) {
-                continue;
-            }
-            zip_stat_t st;
-            zip_stat_init(&st);
-            const bool stored = entry.index.has_value();
-            if (stored && zip_stat_index(s.zip, *entry.index, 0, &st) != 0) {
-                writer.fail("the original entry " + entry.name + " cannot be read");
-            }
-            zip_uint64_t index = 0;
-            if (entry.untouched() && stored) {
-                index = writer.add(
-                    entry.name, zip_source_zip(out, s.zip, *entry.index, ZIP_FL_COMPRESSED, 0, -1));
-                // Keeping the entry's own method is what lets libzip copy its bytes raw.
-                if (zip_set_file_compression(out, index, static_cast<zip_int32_t>(st.comp_method),
-                                             0) != 0) {
-                    writer.fail("the compression of " + entry.name + " cannot be kept");
+    // Saving over the file it was opened from must not undo another program's save since.
+    const bool over = path == s.path;
+    replaceFileDurably(
+        path,
+        [&](int fd) {
+            // A damaged member is refused before anything is written, not copied on unnoticed.
+            s.verifyStoredEntries();
+            ArchiveWriter writer(path, fd);
+            zip_t* out = writer.archive();
+            // Serialised parts must outlive the archive until it is closed.
+            std::deque<std::string> buffers;
+            for (const auto& entryPtr : s.entries) {
+                const detail::Entry& entry = *entryPtr;
+                if (entry.removed) {
+                    continue;
                 }
-            } else {
-                zip_source_t* source = nullptr;
-                if (!entry.splices.empty()) {
-                    auto* spliced = new SplicedSource(s.zip, *entry.index, entry.splices);
-                    source = zip_source_function(out, &SplicedSource::callback, spliced);
-                    if (source == nullptr) {
-                        delete spliced;
+                zip_stat_t st;
+                zip_stat_init(&st);
+                const bool stored = entry.index.has_value();
+                if (stored && zip_stat_index(s.zip, *entry.index, 0, &st) != 0) {
+                    writer.fail("the original entry " + entry.name + " cannot be read");
+                }
+                zip_uint64_t index = 0;
+                if (entry.untouched() && stored) {
+                    index = writer.add(entry.name, zip_source_zip(out, s.zip, *entry.index,
+                                                                  ZIP_FL_COMPRESSED, 0, -1));
+                    // Keeping the entry's own method is what lets libzip copy its bytes raw.
+                    if (zip_set_file_compression(
+                            out, index, static_cast<zip_int32_t>(st.comp_method), 0) != 0) {
+                        writer.fail("the compression of " + entry.name + " cannot be kept");
                     }
                 } else {
-                    buffers.push_back(s.currentBytes(entry));
-                    const std::string& data = buffers.back();
-                    source = zip_source_buffer(out, data.data(), data.size(), 0);
+                    zip_source_t* source = nullptr;
+                    if (!entry.splices.empty()) {
+                        auto* spliced = new SplicedSource(s.zip, *entry.index, entry.splices);
+                        source = zip_source_function(out, &SplicedSource::callback, spliced);
+                        if (source == nullptr) {
+                            delete spliced;
+                        }
+                    } else {
+                        buffers.push_back(s.currentBytes(entry));
+                        const std::string& data = buffers.back();
+                        source = zip_source_buffer(out, data.data(), data.size(), 0);
+                    }
+                    index = writer.add(entry.name, source);
+                    const bool tiny = !entry.splices.empty() ? false : buffers.back().empty();
+                    if (zip_set_file_compression(out, index, tiny ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                                 tiny ? 0 : 6) != 0) {
+                        writer.fail("the compression of " + entry.name + " cannot be set");
+                    }
                 }
-                index = writer.add(entry.name, source);
-                const bool tiny = !entry.splices.empty() ? false : buffers.back().empty();
-                if (zip_set_file_compression(out, index, tiny ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                             tiny ? 0 : 6) != 0) {
-                    writer.fail("the compression of " + entry.name + " cannot be set");
+                if (stored) {
+                    zip_uint8_t system = 0;
+                    zip_uint32_t attributes = 0;
+                    if (zip_file_get_external_attributes(s.zip, *entry.index, 0, &system,
+                                                         &attributes) == 0) {
+                        zip_file_set_external_attributes(out, index, 0, system, attributes);
+                    }
+                    if ((st.valid & ZIP_STAT_MTIME) != 0) {
+                        zip_file_set_mtime(out, index, st.mtime, 0);
+                    }
                 }
             }
-            if (stored) {
-                zip_uint8_t system = 0;
-                zip_uint32_t attributes = 0;
-                if (zip_file_get_external_attributes(s.zip, *entry.index, 0, &system,
-                                                     &attributes) == 0) {
-                    zip_file_set_external_attributes(out, index, 0, system, attributes);
-                }
-                if ((st.valid & ZIP_STAT_MTIME) != 0) {
-                    zip_file_set_mtime(out, index, st.mtime, 0);
-                }
+            int commentLength = 0;
+            if (const char* comment =
+                    zip_get_archive_comment(s.zip, &commentLength, ZIP_FL_ENC_RAW);
+                comment != nullptr && commentLength > 0) {
+                zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength));
             }
-        }
-        int commentLength = 0;
-        if (const char* comment = zip_get_archive_comment(s.zip, &commentLength, ZIP_FL_ENC_RAW);
-            comment != nullptr && commentLength > 0) {
-            zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength));
-        }
-        writer.close();
-    });
+            writer.close();
+        },
+        over ? s.opened : std::nullopt);
 }
 
 } // namespace folioset::docx

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "docx/ContentTypes.h"
+#include "docx/DurableReplace.h"
 #include "docx/Namespaces.h"
 #include "docx/Relationships.h"
 #include "docx/XmlPart.h"
@@ -56,6 +57,8 @@ std::string entryKey(std::string_view name);
 
 struct PackageState {
     std::string path;
+    // The version of the file that was read, when it could be told.
+    std::optional<FileIdentity> opened;
     zip_t* zip = nullptr;
     std::vector<std::unique_ptr<Entry>> entries;
     std::map<std::string, Entry*> byName;
