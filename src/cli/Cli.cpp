@@ -4,6 +4,7 @@
 #include "cli/ConsoleMessageBox.h"
 #include "cli/ConsoleView.h"
 #include "doclist/AddFolder.h"
+#include "docx/DurableReplace.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 
@@ -99,6 +100,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         return usageError(err, "nothing to do: give a header or a footer option.");
     }
 
+    for (const std::string& warning : parsed.warnings) {
+        err << kProgram << ": warning: " << warning << '\n';
+    }
+
     std::vector<std::string> paths;
     try {
         paths = documentPaths(commandLine);
@@ -114,15 +119,18 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     const headerfooter::FixedOptions options(commandLine.options);
     ConsoleView view(err, environment.errorIsTerminal);
 
+    docx::setSaveNoteSink(
+        [&view](const std::string& path, const std::string& text) { view.note(path, text); });
     const ApplyResult result =
         headerfooter::BatchApply(word1, list, options, view,
                                  headerfooter::ApplyRunOptions{.keepGoing = commandLine.keepGoing});
+    docx::setSaveNoteSink(nullptr);
     view.clearBar();
 
     switch (result.outcome) {
     case ApplyOutcome::Declined:
-        err << "Stopped before any document: a word processor is running. Close it, or give "
-               "--yes to go on anyway.\n";
+        err << "Stopped before any document: a word processor is running, or a document is "
+               "open in another program. Close it, or give --yes to go on anyway.\n";
         return kExitWordProcessorRunning;
     case ApplyOutcome::NoFiles:
         return kExitDone;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/OptionText.h"
+
 namespace folioset::cli {
 
 namespace {
@@ -159,9 +161,19 @@ class Parser {
         side.action = option.action;
         if (option.action == HeaderFooterAction::UseFromFile) {
             side.sourcePath = std::move(value);
-        } else {
-            side.text = std::move(value);
+            return;
         }
+        if (!isValidUtf8(value)) {
+            fail(std::string(option.name) +
+                 " is given text that is not valid UTF-8; give the text in UTF-8.");
+            return;
+        }
+        if (holdsUnstorableCharacters(value)) {
+            result_.warnings.push_back(
+                "the text of " + std::string(option.name) +
+                " holds control characters that a document cannot hold; they are left out.");
+        }
+        side.text = std::move(value);
     }
 
     void fail(std::string message) { result_.error = std::move(message); }
@@ -212,7 +224,8 @@ Footer, at most one of:
   --footer-from FILE      clear the existing footer and use the one found in FILE
 A side without an option is left alone.
 
-  --yes                   go on even when a word processor is running
+  --yes                   go on even when a word processor is running or a document
+                          is open in another program
   --keep-going            report a document that fails and go on with the next
   -h, --help              show this help and exit
 
@@ -220,8 +233,10 @@ TEXT is typed exactly as given, spaces included: nothing is added, and "\n" stay
 backslash followed by an n. A real line break in TEXT (in bash: $'one\ntwo') starts a
 new paragraph; a tab stays a tab.
 
-When a word processor is running, folioset-cli asks whether to go on (Yes is the
-default); without a terminal to ask on, it stops unless --yes is given.
+When a word processor is running, or a document has another editor's lock file
+beside it (Word's "~$name.docx", LibreOffice's ".~lock.name.docx#"), folioset-cli
+names those documents and asks whether to go on (Yes is the default); without a
+terminal to ask on, it stops unless --yes is given.
 
 Progress and a summary go to standard error.
 
@@ -229,7 +244,8 @@ Exit status:
   0  every document was done
   1  a document failed, or a folder could not be searched
   2  wrong usage
-  3  stopped because a word processor is running and --yes was not given
+  3  stopped because a word processor is running or a document is open in another
+     program, and --yes was not given
 )";
 }
 

@@ -29,6 +29,8 @@ struct ParseResult {
     CommandLine commandLine;
     // Empty when the arguments make sense; otherwise one sentence saying what is wrong.
     std::string error;
+    // Sentences to show once before the run (text with characters a document cannot hold).
+    std::vector<std::string> warnings;
 };
 
 // `args` are the arguments after the program name. TEXT and FILE values are taken verbatim,

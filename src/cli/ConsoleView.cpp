@@ -46,6 +46,11 @@ void ConsoleView::reportFailure(const std::string& documentPath, const Error& er
     err_ << "error: " << headerfooter::describeFailure(documentPath, error) << '\n';
 }
 
+void ConsoleView::note(const std::string& path, const std::string& text) {
+    clearBar();
+    err_ << "note: " << path << ": " << text << '\n';
+}
+
 void ConsoleView::documentStarting(int position, int count, const std::string& path) {
     const std::string counter = std::to_string(position) + "/" + std::to_string(count);
     if (!terminal_) {

@@ -1,6 +1,8 @@
 #include "headerfooter/BatchApply.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace folioset::headerfooter {
 
@@ -78,7 +80,11 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
     view.setMousePointer(kPointerHourglass);
     IdleOnExit idleOnExit(view);
 
-    if (operations.CheckWordOpen()) {
+    std::vector<std::string> paths;
+    for (int position = 1; position <= documents.count(); ++position) {
+        paths.push_back(documents.itemText(position));
+    }
+    if (operations.CheckWordOpen(paths)) {
         result.outcome = ApplyOutcome::Declined;
         return result;
     }

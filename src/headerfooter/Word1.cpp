@@ -1,6 +1,7 @@
 #include "headerfooter/Word1.h"
 
 #include "docx/Error.h"
+#include "headerfooter/OpenElsewhere.h"
 #include "headerfooter/WordDetection.h"
 
 #include <memory>
@@ -124,8 +125,8 @@ bool Word1::IsWordRunning() const noexcept {
     return headerfooter::IsWordRunning(processes_);
 }
 
-bool Word1::CheckWordOpen() {
-    return headerfooter::CheckWordOpen(processes_, messageBox_);
+bool Word1::CheckWordOpen(const std::vector<std::string>& documents) {
+    return headerfooter::CheckWordOpen(processes_, messageBox_, documentsOpenElsewhere(documents));
 }
 
 } // namespace folioset::headerfooter

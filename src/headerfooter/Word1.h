@@ -30,7 +30,7 @@ class Word1 : public WordOperations {
     void PasteFooter(const std::string& path) override;
 
     bool IsWordRunning() const noexcept;
-    bool CheckWordOpen() override;
+    bool CheckWordOpen(const std::vector<std::string>& documents) override;
 
   private:
     using EditSteps = std::function<void(word::Selection&)>;

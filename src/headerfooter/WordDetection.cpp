@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "headerfooter/OpenElsewhere.h"
+
 namespace folioset::headerfooter {
 
 namespace {
@@ -70,12 +72,12 @@ bool IsWordRunning(const ProcessSource& processes) noexcept {
     }
 }
 
-bool CheckWordOpen(const ProcessSource& processes, MessageBox& messageBox) {
-    if (!IsWordRunning(processes)) {
+bool CheckWordOpen(const ProcessSource& processes, MessageBox& messageBox,
+                   const std::vector<std::string>& openElsewhere) {
+    if (openElsewhere.empty() && !IsWordRunning(processes)) {
         return false;
     }
-    const auto answer =
-        messageBox.askYesNo(std::string(kWordMayBeOpenQuestion), MessageBoxAnswer::Yes);
+    const auto answer = messageBox.askYesNo(wordQuestion(openElsewhere), MessageBoxAnswer::Yes);
     return answer == MessageBoxAnswer::No;
 }
 

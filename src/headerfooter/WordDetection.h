@@ -3,7 +3,9 @@
 #include "headerfooter/MessageBox.h"
 #include "headerfooter/ProcessSource.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace folioset::headerfooter {
 
@@ -18,8 +20,10 @@ bool isWordProcessor(const ProcessInfo& process);
 // Any failure to look counts as "not running": the probe never raises.
 bool IsWordRunning(const ProcessSource& processes = systemProcesses()) noexcept;
 
-// Asks whether to go on when a word processor is running, Yes being the default answer.
-// True means the user chose not to proceed; nothing is asked when none is running.
-bool CheckWordOpen(const ProcessSource& processes, MessageBox& messageBox);
+// Asks whether to go on when a word processor is running or documents are open in another
+// editor (named in the question), Yes being the default answer. True means the user chose not
+// to proceed; nothing is asked when neither is the case.
+bool CheckWordOpen(const ProcessSource& processes, MessageBox& messageBox,
+                   const std::vector<std::string>& openElsewhere = {});
 
 } // namespace folioset::headerfooter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace folioset::headerfooter {
 
@@ -20,8 +21,9 @@ class WordOperations {
     virtual void ReplaceFooter(const std::string& path, const std::string& text) = 0;
     virtual void PasteFooter(const std::string& path) = 0;
 
-    // True when a word processor is running and the user chose not to proceed.
-    virtual bool CheckWordOpen() = 0;
+    // True when a word processor is running, or one of `documents` is open in another editor,
+    // and the user chose not to proceed.
+    virtual bool CheckWordOpen(const std::vector<std::string>& documents) = 0;
 };
 
 } // namespace folioset::headerfooter

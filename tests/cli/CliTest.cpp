@@ -111,7 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FlagWithValue",
                   {"--yes=no", "--header-append", "a", "x.docx"},
                   "--yes takes no value."},
-        UsageCase{"NothingToDo", {"--yes", "x.docx"}, "nothing to do"}),
+        UsageCase{"NothingToDo", {"--yes", "x.docx"}, "nothing to do"},
+        UsageCase{"InvalidUtf8Text",
+                  {"--header-append", "caf\xE9", "x.docx"},
+                  "--header-append is given text that is not valid UTF-8"},
+        UsageCase{"CutShortUtf8Text",
+                  {"--footer-replace=\xE2\x82", "x.docx"},
+                  "--footer-replace is given text that is not valid UTF-8"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CliTest, HelpGoesToStandardOutput) {
@@ -140,6 +146,18 @@ TEST(CliTest, TextsAndPathsAreTakenVerbatim) {
                 Contains("Document.ActiveWindow.Selection.TypeText(Text:=\"a\\nb \")"));
     EXPECT_THAT(cli.log.calls,
                 Contains("Document.ActiveWindow.Selection.TypeText(Text:=\"-x=y-\")"));
+}
+
+// Characters no document can hold are left out by the typing; the run says so once.
+TEST(CliTest, WarnsOnceAboutCharactersADocumentCannotHold) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--header-append", "a\x01b", "--footer-append", "tab\tline\vok", "x.docx",
+                       "y.docx"}),
+              kExitDone);
+    const std::string warning = "folioset-cli: warning: the text of --header-append holds control "
+                                "characters that a document cannot hold; they are left out.\n";
+    EXPECT_THAT(cli.err, HasSubstr(warning));
+    EXPECT_EQ(cli.err.find("warning"), cli.err.rfind("warning"));
 }
 
 TEST(CliTest, HeaderFromAFileCopiesThenPastesForEveryDocument) {

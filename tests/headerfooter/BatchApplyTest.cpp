@@ -43,7 +43,7 @@ class RecordingOperations : public WordOperations {
         record("ReplaceFooter(" + p + "," + t + ")");
     }
     void PasteFooter(const std::string& p) override { record("PasteFooter(" + p + ")"); }
-    bool CheckWordOpen() override {
+    bool CheckWordOpen(const std::vector<std::string>&) override {
         events_.push_back("CheckWordOpen");
         return declineAtWordQuestion;
     }

@@ -2,10 +2,12 @@
 
 #include "RecordingAutomation.h"
 #include "ScriptedDoubles.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace folioset::headerfooter {
@@ -180,7 +182,7 @@ TEST_P(CheckWordOpenTest, AsksOnlyWhenAWordProcessorRuns) {
     Word1 word1(factory, box, processes);
 
     EXPECT_EQ(word1.IsWordRunning(), GetParam().wordRunning);
-    EXPECT_EQ(word1.CheckWordOpen(), GetParam().expectedCancel);
+    EXPECT_EQ(word1.CheckWordOpen({}), GetParam().expectedCancel);
 
     if (GetParam().expectedAsked) {
         ASSERT_EQ(box.asked.size(), 1U);
@@ -199,6 +201,37 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"RunningProceed", true, MessageBoxAnswer::Yes, false, true},
                       QuestionCase{"RunningDecline", true, MessageBoxAnswer::No, true, true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Documents another editor has open are named in the question, which is asked even when no
+// word processor shows among the processes (the editor may run on another machine).
+TEST(CheckWordOpenLockFiles, NamesTheDocumentsOpenInAnotherEditor) {
+    const folioset::testing::TempDir dir;
+    const auto touch = [&](const std::string& name) {
+        std::ofstream(dir.file(name)) << "x";
+        return dir.file(name);
+    };
+    const std::string word = touch("quarterly.docx");
+    touch("~$arterly.docx");
+    const std::string office = touch("a.docx");
+    touch(".~lock.a.docx#");
+    const std::string free = touch("free.docx");
+    touch("~$ee.docxx");
+
+    AutomationLog log;
+    RecordingFactory factory(log);
+    ScriptedMessageBox box(MessageBoxAnswer::No);
+    const FixedProcesses processes;
+    Word1 word1(factory, box, processes);
+    EXPECT_FALSE(word1.CheckWordOpen({free}));
+    EXPECT_TRUE(box.asked.empty());
+    EXPECT_TRUE(word1.CheckWordOpen({word, free, office}));
+    ASSERT_EQ(box.asked.size(), 1U);
+    EXPECT_EQ(box.asked[0], "Word may be open. It is recommended that you close Word first.\r\n\r\n"
+                            "These documents are open in another program, which would save its "
+                            "own copy over the edit:\r\n" +
+                                word + "\r\n" + office +
+                                "\r\n\r\nWould you like to proceed anyway?");
+}
 
 } // namespace
 } // namespace folioset::headerfooter
