@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Kills folioset-cli at random moments while it edits a few hundred copied documents, and
+checks after every kill that each document is byte-identical to its original, or holds exactly
+the header-only state, or the complete result; and that temporary files of killed saves are
+never taken for documents and are removed by the next run.
+
+    kill_test.py PATH/TO/folioset-cli [--mode append|copy] [--documents N] [--kills K] [--seed S]
+
+CI runs a bounded count; run it longer by hand with larger --kills.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import docx_fixtures as fx  # noqa: E402
+
+TEMPLATES = 4
+
+
+def template(index):
+    """Documents of different sizes, so kills land in every phase of a save."""
+    paragraphs = "".join(f"<w:p><w:r><w:t>Paragraph {i} of template {index}, "
+                         + "some text " * 20 + "</w:t></w:r></w:p>"
+                         for i in range(1 + index * 400))
+    media = [("word/media/blob.bin", os.urandom(1 << (10 + 3 * index)))]
+    return fx.parts(body=paragraphs, extra=media)
+
+
+def options(mode, source):
+    if mode == "append":
+        return (["--header-append", " +H"], ["--footer-append", " +F"])
+    return (["--header-from", source], ["--footer-from", source])
+
+
+def state_of(path):
+    return fx.entry_texts(path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("cli")
+    parser.add_argument("--mode", choices=["append", "copy"], default="append")
+    parser.add_argument("--documents", type=int, default=300)
+    parser.add_argument("--kills", type=int, default=20)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+    rng = random.Random(seed)
+    cli = os.path.abspath(args.cli)
+    work = tempfile.mkdtemp(prefix="folioset-kill-")
+    try:
+        return run(cli, args, rng, seed, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run(cli, args, rng, seed, work):
+    source = os.path.join(work, "source.docx")
+    fx.write(source, fx.parts(header_xml=fx.header("<w:p><w:r><w:t>Letterhead</w:t></w:r></w:p>"),
+                              footer_xml=fx.footer("<w:p><w:r><w:t>Page foot</w:t></w:r></w:p>")))
+    header_opts, footer_opts = options(args.mode, source)
+
+    # The three acceptable states of each template, made by uninterrupted runs.
+    originals, header_only, complete = [], [], []
+    ref = os.path.join(work, "ref")
+    os.makedirs(ref)
+    for t in range(TEMPLATES):
+        path = os.path.join(ref, f"t{t}.docx")
+        fx.write(path, template(t))
+        originals.append(open(path, "rb").read())
+        subprocess.run([cli, "--yes", *header_opts, path], check=True, capture_output=True)
+        header_only.append(state_of(path))
+        open(path, "wb").write(originals[t])
+        subprocess.run([cli, "--yes", *header_opts, *footer_opts, path], check=True,
+                       capture_output=True)
+        complete.append(state_of(path))
+
+    docs_dir = os.path.join(work, "docs")
+    documents = []
+    for i in range(args.documents):
+        folder = os.path.join(docs_dir, f"f{i % 3}")
+        os.makedirs(folder, exist_ok=True)
+        documents.append((os.path.join(folder, f"doc{i:04}.docx"), i % TEMPLATES))
+
+    def reset():
+        for path, t in documents:
+            with open(path, "wb") as f:
+                f.write(originals[t])
+
+    command = [cli, "--yes", "--keep-going", *header_opts, *footer_opts, "--folder", docs_dir,
+               "--ext", "do*"]
+    reset()
+    started = time.monotonic()
+    subprocess.run(command, check=True, capture_output=True)
+    full = time.monotonic() - started
+
+    kills = checked = 0
+    seen = {"original": 0, "header-only": 0, "complete": 0}
+    for round_ in range(args.kills):
+        reset()
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(rng.uniform(0, full))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        kills += 1
+        for path, t in documents:
+            checked += 1
+            data = open(path, "rb").read()
+            if data == originals[t]:
+                seen["original"] += 1
+                continue
+            try:
+                state = state_of(path)
+            except Exception as e:  # noqa: BLE001
+                print(f"FAIL (seed {seed}, kill {round_}): {path} is no package: {e}")
+                return 1
+            if state == header_only[t]:
+                seen["header-only"] += 1
+            elif state == complete[t]:
+                seen["complete"] += 1
+            else:
+                print(f"FAIL (seed {seed}, kill {round_}): {path} is in none of the three states")
+                return 1
+        for folder, _, names in os.walk(docs_dir):
+            for name in names:
+                if not name.endswith(".docx") and not (name.startswith("~folioset-")
+                                                       and name.endswith(".tmp")):
+                    print(f"FAIL (seed {seed}): an unexpected file {os.path.join(folder, name)}")
+                    return 1
+
+    # A last, whole run over the folder with the dead saves' files still in it: they are not
+    # taken for documents, and the run's saves remove them.
+    reset()
+    proc = subprocess.run(command, capture_output=True, text=True)
+    listed = [line for line in proc.stderr.splitlines() if line.startswith("[")]
+    if proc.returncode != 0 or len(listed) != len(documents):
+        print(f"FAIL (seed {seed}): the last run listed {len(listed)} of {len(documents)} "
+              f"documents, exit {proc.returncode}:\n{proc.stderr[-2000:]}")
+        return 1
+    leftovers = [n for _, _, names in os.walk(docs_dir) for n in names if n.endswith(".tmp")]
+    if leftovers:
+        print(f"FAIL (seed {seed}): temporary files were not removed: {leftovers[:5]}")
+        return 1
+    for path, t in documents:
+        if state_of(path) != complete[t]:
+            print(f"FAIL (seed {seed}): {path} is not complete after the last run")
+            return 1
+    print(f"{args.mode}: {kills} kills, {checked} document checks "
+          f"({seen['original']} original, {seen['header-only']} header-only, "
+          f"{seen['complete']} complete), seed {seed}, whole run {full:.2f} s.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
