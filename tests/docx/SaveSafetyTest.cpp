@@ -68,7 +68,9 @@ TEST(SaveTemporaryFiles, ADeadSavesFileGoesAndALiveOnesStays) {
 TEST(SaveTemporaryFiles, EveryNameLinuxAllowsIsSaved) {
     TempDir dir;
     const std::string path = dir.file(std::string(250, 'n') + ".docx");
-    writeDocument(path);
+    // The test's own zip writer adds a suffix of its own; the document is made under a short name.
+    writeDocument(dir.file("short.docx"));
+    fs::rename(dir.file("short.docx"), path);
     saveWithPart(path, "long");
     EXPECT_EQ(testing::entryText(path, "word/extra.bin"), "long");
     EXPECT_EQ(testing::folderListing(dir.path()).size(), 1u);

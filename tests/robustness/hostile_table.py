@@ -8,6 +8,7 @@ file left beside it) or a correct result; never a crash, a sanitizer report or a
 
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -44,6 +45,11 @@ def patched(entries, old, new):
         assert old in data
         open(path, "wb").write(data.replace(old, new))
     return make
+
+
+def changed(entries, name, change):
+    """The entries with `name`'s bytes passed through `change`."""
+    return [(n, change(b) if n == name else b) for n, b in entries]
 
 
 def central_field(entries, name, offset, fmt, value):
@@ -113,8 +119,8 @@ def header_from(source_entries):
 
 def ok_header_text(expected):
     def check(path):
-        text = fx.entry_texts(path)["word/header1.xml"].decode()
-        return expected in text
+        xml = fx.entry_texts(path)["word/header1.xml"].decode()
+        return "".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", xml)) == expected
     return check
 
 
@@ -176,7 +182,7 @@ CASES = [
     Case(name="text-after-header-root", args=APPEND, refused="text outside its root element",
          make=fx.parts(header_xml=fx.header("<w:p/>") + "~")),
     Case(name="second-root-content-types", args=APPEND, refused="more than one root element",
-         make=patched(fx.parts(), b"</Types>", b"</Types><Types/>")),
+         make=changed(fx.parts(), "[Content_Types].xml", lambda b: b + b"<Types/>")),
     # Size: a story past the limit, bombs, lies.
     Case(name="header-over-size-limit", make=bomb(40 << 20), args=APPEND,
          refused="larger than 32 MB"),
