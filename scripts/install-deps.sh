@@ -15,6 +15,8 @@ packages=(
     xvfb xauth x11-utils imagemagick
     # benchmark: peak memory
     time
+    # robustness scripts (hostile packages, kill test) and the libFuzzer targets
+    python3 clang libclang-rt-14-dev
 )
 
 # Optional: the tests that open our output in other programs run only when these are present.
