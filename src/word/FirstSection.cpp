@@ -169,7 +169,8 @@ parseInScope(const std::vector<std::pair<std::string, std::string>>& scope,
     // Later bindings of a prefix shadow earlier ones; only the nearest one is declared.
     std::string wrapper = "<" + std::string(wrapperName);
     for (size_t i = 0; i < scope.size(); ++i) {
-        const auto& [prefix, uri] = scope[i];
+        const std::string& prefix = scope[i].first;
+        const std::string& uri = scope[i].second;
         const bool shadowed =
             std::any_of(scope.begin() + static_cast<std::ptrdiff_t>(i) + 1, scope.end(),
                         [&](const auto& b) { return b.first == prefix; });

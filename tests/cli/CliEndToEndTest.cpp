@@ -228,7 +228,8 @@ TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
 }
 
 // The folder's own document first, then the subfolder's; the lock file an open document
-// leaves and the documents of a hidden folder are not touched.
+// leaves and the documents of a hidden folder are not touched. (The lock file names top.docx as
+// open in Word, so going on takes --yes.)
 TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
     fs::create_directories(dir_.path() / "sub");
     fs::create_directories(dir_.path() / ".versions");
@@ -239,7 +240,8 @@ TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
     const std::string lockBytes = fileBytes(lock);
     const std::string hiddenBytes = fileBytes(hidden);
 
-    ASSERT_EQ(run({"--folder", dir_.path().string(), "--header-append", " | checked"}), kExitDone)
+    ASSERT_EQ(run({"--yes", "--folder", dir_.path().string(), "--header-append", " | checked"}),
+              kExitDone)
         << err_;
 
     EXPECT_EQ(storyText(top, "header"), "Header HHHHH | checked");
