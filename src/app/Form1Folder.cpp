@@ -35,12 +35,15 @@ class FolderButtonWindow : public doclist::AddFolderWindow {
 
 } // namespace
 
-// A folder that cannot be searched ends the walk; the user is told which and why, and the
-// paths found before it stay listed.
+// Subfolders that cannot be searched are passed by and named together once the walk is over;
+// a chosen folder that cannot be searched at all is told on its own.
 void Form1::Check6_Click() {
     FolderButtonWindow window(*this);
     try {
-        doclist::AddFolderDocuments(window);
+        const doclist::SkippedFolders skipped = doclist::AddFolderDocuments(window);
+        if (!skipped.empty()) {
+            dialogs_->message(doclist::describeSkippedFolders(skipped));
+        }
     } catch (const std::exception& error) {
         dialogs_->message(error.what());
     }

@@ -35,17 +35,22 @@ class AddFolderWindow {
 // Adds the files of `folder` and of all its subfolders whose names match "*." + `extension`,
 // except names beginning with "~" (the lock files of open documents): the folder's own files
 // first, then level by level, each as folder + "/" + name. A folder given with a trailing
-// "/" (the root "/" among them) gets no second one. A failing folder ends the walk with
-// folioset::Error; the paths added before it stay added. The folder button and the command
-// line's --folder both come here.
-void AddDocumentsInFolder(const std::string& folder, const std::string& extension,
-                          const AddDocument& AddDocumentToList,
-                          const YieldToEvents& yieldToEvents = {});
+// "/" (the root "/" among them) gets no second one. The folder button and the command line's
+// --folder both come here.
+// A subfolder that cannot be searched (no permission, or gone while the walk ran) is passed by
+// and returned, in the order met; everything else is added. When `folder` itself cannot be
+// searched, folioset::Error.
+SkippedFolders AddDocumentsInFolder(const std::string& folder, const std::string& extension,
+                                    const AddDocument& AddDocumentToList,
+                                    const YieldToEvents& yieldToEvents = {});
 
 // The folder button's work: asks for the extension and the folder (either cancelled: nothing
-// happens, the pointer is not touched), then adds the folder's documents under the hourglass.
-// The pointer goes back to default also when the walk fails; the error then goes on to the
-// caller. Shows no message.
-void AddFolderDocuments(AddFolderWindow& window);
+// happens, the pointer is not touched), then adds the folder's documents under the hourglass
+// and returns the subfolders passed by. The pointer goes back to default also when the walk
+// fails; the error then goes on to the caller. Shows no message.
+SkippedFolders AddFolderDocuments(AddFolderWindow& window);
+
+// One message that names the skipped folders, each with its reason.
+std::string describeSkippedFolders(const SkippedFolders& skipped);
 
 } // namespace folioset::doclist

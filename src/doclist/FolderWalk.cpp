@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -96,20 +97,40 @@ class FolderListing {
 
     const std::vector<std::string>& names() const { return names_; }
 
-    // The entry's type with a symbolic link followed; false for a link that leads nowhere. Any
-    // other failure ends the walk.
-    bool status(const std::string& name, struct stat& result) const {
+    // The entry's type with a symbolic link followed: 0 when read, -1 for a link that leads
+    // nowhere, otherwise the error number.
+    int status(const std::string& name, struct stat& result) const {
         const int folder = dirfd(directory_.get());
         if (fstatat(folder, name.c_str(), &result, 0) == 0) {
-            return true;
+            return 0;
         }
         const int error = errno;
         struct stat link {};
         if (fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(link.st_mode)) {
-            return false;
+            return -1;
         }
-        throw Error(withTrailingSeparator(folder_) + name, entryReason(error));
+        return error;
+    }
+
+    // The entry's type with a symbolic link followed; false for a link that leads nowhere. Any
+    // other failure ends the walk.
+    bool status(const std::string& name, struct stat& result, SkippedFolders* skipped,
+                bool& folderSkipped) const {
+        const int error = status(name, result);
+        if (error <= 0) {
+            return error == 0;
+        }
+        if (skipped == nullptr) {
+            throw Error(withTrailingSeparator(folder_) + name, entryReason(error));
+        }
+        // Gone since the listing: nothing is missed. Any other failure leaves the folder
+        // unsearched, and the user is told so.
+        if (error != ENOENT) {
+            skipped->push_back({withoutTrailingSeparator(folder_), folderReason(error)});
+            folderSkipped = true;
+        }
+        return false;
     }
 
   private:
@@ -128,26 +149,47 @@ void yieldIfWanted(const YieldToEvents& yieldToEvents) {
     }
 }
 
+// The listing of `folder`, or none when it cannot be listed and is noted in `skipped`.
+std::optional<FolderListing> listFolder(const std::string& folder, SkippedFolders* skipped) {
+    try {
+        return std::optional<FolderListing>(std::in_place, folder);
+    } catch (const Error& error) {
+        if (skipped == nullptr) {
+            throw;
+        }
+        skipped->push_back({error.path(), error.reason()});
+        return std::nullopt;
+    }
+}
+
 void collectLevel(std::vector<std::string>& collection, bool recursive,
-                  const YieldToEvents& yieldToEvents, std::set<FolderIdentity>& searched) {
+                  const YieldToEvents& yieldToEvents, std::set<FolderIdentity>& searched,
+                  SkippedFolders* skipped) {
     std::vector<std::string> found;
     for (const std::string& entry : collection) {
-        const FolderListing listing(entry);
+        const std::optional<FolderListing> listing = listFolder(entry, skipped);
+        if (!listing) {
+            continue;
+        }
         yieldIfWanted(yieldToEvents);
-        for (const std::string& name : listing.names()) {
+        bool folderSkipped = false;
+        for (const std::string& name : listing->names()) {
             if (isHidden(name)) {
                 continue;
             }
             yieldIfWanted(yieldToEvents);
             struct stat status {};
-            if (listing.status(name, status) && S_ISDIR(status.st_mode) &&
+            if (listing->status(name, status, skipped, folderSkipped) && S_ISDIR(status.st_mode) &&
                 searched.insert({status.st_dev, status.st_ino}).second) {
                 found.push_back(withTrailingSeparator(entry) + name + kPathSeparator);
+            }
+            if (folderSkipped) {
+                break;
             }
         }
     }
     if (!found.empty() && recursive) {
-        collectLevel(found, true, yieldToEvents, searched);
+        collectLevel(found, true, yieldToEvents, searched, skipped);
     }
     for (std::string& folder : found) {
         yieldIfWanted(yieldToEvents);
@@ -158,7 +200,7 @@ void collectLevel(std::vector<std::string>& collection, bool recursive,
 } // namespace
 
 void CollectSubfolders(std::vector<std::string>& collection, bool recursive,
-                       const YieldToEvents& yieldToEvents) {
+                       const YieldToEvents& yieldToEvents, SkippedFolders* skipped) {
     // The folders passed in count as searched, so that a link back up to one of them does not
     // send the walk round in a circle.
     std::set<FolderIdentity> searched;
@@ -168,19 +210,27 @@ void CollectSubfolders(std::vector<std::string>& collection, bool recursive,
             searched.insert({status.st_dev, status.st_ino});
         }
     }
-    collectLevel(collection, recursive, yieldToEvents, searched);
+    collectLevel(collection, recursive, yieldToEvents, searched, skipped);
 }
 
-NameList ListFilesInFolder(const std::string& folder, const std::string& pattern) {
-    const FolderListing listing(withTrailingSeparator(folder));
+NameList ListFilesInFolder(const std::string& folder, const std::string& pattern,
+                           SkippedFolders* skipped) {
+    const std::optional<FolderListing> listing = listFolder(withTrailingSeparator(folder), skipped);
+    if (!listing) {
+        return {};
+    }
     std::vector<std::string> names(kFirstRoom);
     std::size_t count = 0;
-    for (const std::string& name : listing.names()) {
+    bool folderSkipped = false;
+    for (const std::string& name : listing->names()) {
         if (!MatchesWildcard(pattern, name)) {
             continue;
         }
         struct stat status {};
-        if (!listing.status(name, status) || !S_ISREG(status.st_mode)) {
+        if (!listing->status(name, status, skipped, folderSkipped) || !S_ISREG(status.st_mode)) {
+            if (folderSkipped) {
+                return {};
+            }
             continue;
         }
         ++count;

@@ -29,19 +29,34 @@ class NameList {
     std::vector<std::string> names_;
 };
 
+// A folder the walk could not search, and why: the path without a trailing separator and
+// one sentence.
+struct SkippedFolder {
+    std::string path;
+    std::string reason;
+
+    bool operator==(const SkippedFolder&) const = default;
+};
+using SkippedFolders = std::vector<SkippedFolder>;
+
 // Appends the subfolders of the collection's entries (folder paths ending with "/") in level
 // order: all children, grouped by parent and each parent's in name order, then all
 // grandchildren alike, and so on; with `recursive` false only the children. Hidden folders
 // (name starting with ".") are never searched; a folder reached again through a symbolic link
-// is not collected twice. A folder that cannot be listed, or an entry whose type cannot be
-// read, ends the walk with folioset::Error, and `collection` is left as it was.
+// is not collected twice.
+// Without `skipped`, a folder that cannot be listed, or an entry whose type cannot be read,
+// ends the walk with folioset::Error, and `collection` is left as it was. With it, such a
+// folder is noted there and the walk goes on without it (it stays in the collection, where
+// the file listing passes it by); an entry that vanished while its folder was searched is
+// passed over.
 void CollectSubfolders(std::vector<std::string>& collection, bool recursive,
-                       const YieldToEvents& yieldToEvents = {});
+                       const YieldToEvents& yieldToEvents = {}, SkippedFolders* skipped = nullptr);
 
 // The files (not folders) of `folder` whose names match the wildcard `pattern`, hidden files
 // included, in name order (bytes of the names). Only regular files count: a special file or a
-// broken symbolic link is not a document. Throws folioset::Error when the folder cannot be
-// listed.
-NameList ListFilesInFolder(const std::string& folder, const std::string& pattern);
+// broken symbolic link is not a document. When the folder cannot be listed: without `skipped`
+// folioset::Error, with it the folder is noted there and the list is empty.
+NameList ListFilesInFolder(const std::string& folder, const std::string& pattern,
+                           SkippedFolders* skipped = nullptr);
 
 } // namespace folioset::doclist

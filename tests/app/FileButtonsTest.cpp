@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -175,6 +177,39 @@ class FileButtonsTest : public QObject {
         QCOMPARE(dialogs_->shown.size(), std::size_t{4});
         QVERIFY2(dialogs_->shown[3].rfind("message: " + gone, 0) == 0, dialogs_->shown[3].c_str());
         QCOMPARE(form_->ListItems().count(), 0);
+        QCOMPARE(form_->MousePointer(), folioset::app::vbDefault);
+    }
+
+    // A subfolder that vanishes while the documents are added costs only its own documents:
+    // the others are listed, and one message names it once the walk is over.
+    void addFolderPassesByAVanishedSubfolder() {
+        openWindow();
+        QTemporaryDir tree;
+        const QDir root(tree.path());
+        for (const char* name : {"a.doc", "gone/b.doc", "kept/c.doc"}) {
+            QVERIFY(root.mkpath(QFileInfo(root.filePath(QString::fromLatin1(name))).path()));
+            QFile file(root.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        bool removed = false;
+        connect(form_->ListView1().model(), &QAbstractItemModel::rowsInserted, this, [&] {
+            if (!removed) {
+                removed = QDir(root.filePath(QStringLiteral("gone"))).removeRecursively();
+            }
+        });
+        dialogs_->nextPrompt("doc");
+        dialogs_->nextFolder(tree.path().toStdString());
+        QTest::mouseClick(&form_->Check6(), Qt::LeftButton);
+
+        const std::string folder = tree.path().toStdString();
+        QCOMPARE(texts(), (Texts{folder + "/a.doc", folder + "/kept/c.doc"}));
+        QCOMPARE(dialogs_->shown.size(), std::size_t{3});
+        QCOMPARE(dialogs_->shown[2],
+                 "message: This folder could not be searched, so its documents were not "
+                 "added:\n" +
+                     folder +
+                     "/gone: this folder does not exist, or it was removed while it was "
+                     "searched.\nThe documents of every other folder were added.");
         QCOMPARE(form_->MousePointer(), folioset::app::vbDefault);
     }
 

@@ -6,6 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -185,19 +190,118 @@ TEST_F(AddFolderTest, AMissingFolderFailsAndThePointerIsReset) {
     EXPECT_THAT(window_.pointers, ElementsAre(11, 0));
 }
 
-// A folder that vanishes between the walk and its listing ends the click; what was added
-// before stays in the list.
-TEST_F(AddFolderTest, AFolderRemovedDuringTheAddingKeepsWhatWasAdded) {
+// A folder that vanishes between the walk and its listing is passed by and named; the others
+// are all added, deeper levels too.
+TEST_F(AddFolderTest, AFolderRemovedDuringTheAddingIsSkippedAndNamed) {
     window_.onAdd = [this] { fs::remove_all(root_ / "sub2"); };
-    try {
-        AddFolderDocuments(window_);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.path(), path("sub2"));
-    }
+    const SkippedFolders skipped = AddFolderDocuments(window_);
+    EXPECT_THAT(skipped,
+                ElementsAre(SkippedFolder{path("sub2"), "this folder does not exist, or it was "
+                                                        "removed while it was searched."}));
     EXPECT_THAT(window_.list, ElementsAre(path(".hidden.doc"), path("a.doc"), path("b.docx"),
-                                          path("sub1/c.docx")));
+                                          path("sub1/c.docx"), path("sub1/deep/e.DOCX")));
     EXPECT_THAT(window_.pointers, ElementsAre(11, 0));
+}
+
+// What an ordinary user's walk gives, as lines: "added PATH" and "skipped PATH: REASON". The
+// tests run as root in CI, where permissions stop nothing, so the walk then runs in a child
+// that has become nobody.
+std::string walkAsOrdinaryUser(const std::string& folder) {
+    const auto walk = [&folder] {
+        std::string lines;
+        try {
+            const SkippedFolders skipped =
+                AddDocumentsInFolder(folder, "doc", [&lines](const std::string& path) {
+                    lines += "added " + path + "\n";
+                });
+            for (const SkippedFolder& at : skipped) {
+                lines += "skipped " + at.path + ": " + at.reason + "\n";
+            }
+        } catch (const Error& error) {
+            lines += std::string("error ") + error.what() + "\n";
+        }
+        return lines;
+    };
+    if (geteuid() != 0) {
+        return walk();
+    }
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+            setuid(nobody->pw_uid) != 0) {
+            _exit(2);
+        }
+        const std::string lines = walk();
+        const ssize_t written = write(pipeEnds[1], lines.data(), lines.size());
+        _exit(written == static_cast<ssize_t>(lines.size()) ? 0 : 3);
+    }
+    close(pipeEnds[1]);
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        lines.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "the child could not become nobody";
+    }
+    return lines;
+}
+
+// A folder closed to the user, or open for listing but not for entering, costs only its own
+// documents; the chosen folder closed is an error.
+TEST(AddDocumentsInFolderTest, ClosedSubfoldersAreSkippedAndNamedTheRestIsAdded) {
+    testing::TempDir dir;
+    const fs::path root = dir.path() / "T";
+    for (const char* name :
+         {"a.doc", "locked/hidden.doc", "open/c.doc", "unenterable/d.doc", "z/deeper/e.doc"}) {
+        touch(root / name);
+    }
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const fs::path& folder : {root, root / "open", root / "z", root / "z" / "deeper"}) {
+        fs::permissions(folder, fs::perms::all);
+    }
+    for (const char* file : {"a.doc", "open/c.doc", "z/deeper/e.doc"}) {
+        fs::permissions(root / file, fs::perms::all);
+    }
+    fs::permissions(root / "locked", fs::perms::none);
+    fs::permissions(root / "unenterable",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const std::string r = root.string();
+    EXPECT_EQ(walkAsOrdinaryUser(r),
+              "added " + r + "/a.doc\nadded " + r + "/open/c.doc\nadded " + r +
+                  "/z/deeper/e.doc\nskipped " + r +
+                  "/locked: permission to read this folder is denied.\nskipped " + r +
+                  "/unenterable: permission to read this folder is denied.\n");
+    EXPECT_EQ(walkAsOrdinaryUser(r + "/locked"),
+              "error " + r + "/locked: permission to read this folder is denied.\n");
+}
+
+TEST(AddFolderMessageTest, NamesEverySkippedFolderInOneMessage) {
+    SkippedFolders twelve;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.push_back({"/T/f" + std::to_string(i), "permission to read this folder is denied."});
+    }
+    const std::string many = describeSkippedFolders(twelve);
+    EXPECT_THAT(many, ::testing::StartsWith("These 12 folders could not be searched, so their "
+                                            "documents were not added:\n/T/f1: permission"));
+    EXPECT_THAT(many, HasSubstr("/T/f10: permission"));
+    EXPECT_THAT(many, ::testing::Not(HasSubstr("/T/f11")));
+    EXPECT_THAT(many, ::testing::EndsWith("\nAnd 2 more folders.\nThe documents of every other "
+                                          "folder were added."));
+    EXPECT_EQ(describeSkippedFolders({{"/T/locked", "permission to read this folder is denied."}}),
+              "This folder could not be searched, so its documents were not added:\n/T/locked: "
+              "permission to read this folder is denied.\nThe documents of every other folder "
+              "were added.");
 }
 
 TEST(AddDocumentsInFolderTest, AnEmptyFolderIsRefusedRatherThanTakenForTheRoot) {

@@ -131,6 +131,32 @@ TEST_F(FolderWalkTest, AFolderRemovedDuringTheWalkEndsItAndTheCollectionStaysAsI
     EXPECT_THAT(collection, ElementsAre(entry()));
 }
 
+// With a place to note them, the walk passes by a folder it cannot list and an entry gone since
+// the listing (as under /proc), and goes on with the rest.
+TEST_F(FolderWalkTest, WithSkippedNotedTheWalkGoesOnPastFailures) {
+    makeFolders({"a/inner", "b", "c/deep"});
+    std::vector<std::string> collection{entry("a"), entry("gone"), entry()};
+    SkippedFolders skipped;
+    bool removed = false;
+    CollectSubfolders(
+        collection, true,
+        [&] {
+            if (!removed) {
+                fs::remove(root_ / "b");
+                removed = true;
+            }
+        },
+        &skipped);
+    EXPECT_THAT(collection, ElementsAre(entry("a"), entry("gone"), entry(), entry("a/inner"),
+                                        entry("c"), entry("c/deep")));
+    EXPECT_THAT(skipped, ElementsAre(SkippedFolder{(root_ / "gone").string(),
+                                                   "this folder does not exist, or it was "
+                                                   "removed while it was searched."}));
+
+    EXPECT_EQ(ListFilesInFolder((root_ / "gone").string(), "*.doc", &skipped).UBound(), 0);
+    EXPECT_EQ(skipped.size(), 2U);
+}
+
 struct FolderErrorCase {
     const char* name;
     // Relative to the test's root; "file.doc" is a file there.
