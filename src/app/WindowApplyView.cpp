@@ -20,8 +20,14 @@ void WindowApplyView::showMessage(const std::string& text) {
     form_.dialogs().message(text);
 }
 
-void WindowApplyView::reportFailure(const std::string& documentPath, const Error& error) {
-    form_.dialogs().message(headerfooter::describeFailure(documentPath, error));
+// One box: what failed, then what the run had done by then.
+void WindowApplyView::reportFailure(const std::string& documentPath, const Error& error,
+                                    const std::string& stopped) {
+    std::string text = headerfooter::describeFailure(documentPath, error);
+    if (!stopped.empty()) {
+        text += "\n\n" + stopped;
+    }
+    form_.dialogs().message(text);
 }
 
 } // namespace folioset::app

@@ -16,7 +16,8 @@ class WindowApplyView : public headerfooter::ApplyView {
     // The bar holds whole numbers: the value is rounded to the nearest.
     void setProgressValue(float value) override;
     void showMessage(const std::string& text) override;
-    void reportFailure(const std::string& documentPath, const Error& error) override;
+    void reportFailure(const std::string& documentPath, const Error& error,
+                       const std::string& stopped) override;
 
   private:
     Form1& form_;

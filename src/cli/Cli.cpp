@@ -18,8 +18,6 @@ using headerfooter::ApplyOutcome;
 using headerfooter::ApplyResult;
 using headerfooter::HeaderFooterAction;
 
-constexpr const char* kProgram = "folioset-cli";
-
 class PathList : public headerfooter::DocumentList {
   public:
     explicit PathList(const std::vector<std::string>& paths) : paths_(paths) {}
@@ -33,8 +31,8 @@ class PathList : public headerfooter::DocumentList {
 };
 
 int usageError(std::ostream& err, const std::string& message) {
-    err << kProgram << ": " << message << '\n'
-        << "Try '" << kProgram << " --help' for more information.\n";
+    err << kProgramName << ": " << message << '\n'
+        << "Try '" << kProgramName << " --help' for more information.\n";
     return kExitUsage;
 }
 
@@ -43,30 +41,41 @@ std::string documents(int count) {
 }
 
 void printSummary(std::ostream& err, const ApplyResult& result) {
-    const int untouched = result.documents - result.succeeded - result.failed;
+    if (result.outcome == ApplyOutcome::Stopped) {
+        err << headerfooter::describeStop(result)
+            << " Give --keep-going to go on past a failed document.\n";
+        return;
+    }
     err << result.succeeded << " of " << documents(result.documents) << " done";
     if (result.failed > 0) {
         err << ", " << result.failed << " failed";
-    }
-    if (untouched > 0) {
-        err << ", " << untouched << " not processed (the run stops at a failure unless "
-            << "--keep-going is given)";
     }
     err << ".\n";
 }
 
 // The documents in command-line order, each --folder replaced by what the folder button
-// would add for it. Throws the walk's error for a folder that cannot be searched.
-std::vector<std::string> documentPaths(const CommandLine& commandLine) {
+// would add for it. A subfolder that cannot be searched is named and passed by, and so is a
+// folder without a match; a chosen folder that cannot be searched throws the walk's error.
+std::vector<std::string> documentPaths(const CommandLine& commandLine, std::ostream& err) {
     std::vector<std::string> paths;
     const doclist::AddDocument addDocumentToList = [&paths](const std::string& path) {
         paths.push_back(path);
     };
     for (const DocumentSource& source : commandLine.sources) {
-        if (source.folder) {
-            doclist::AddDocumentsInFolder(source.path, commandLine.extension, addDocumentToList);
-        } else {
+        if (!source.folder) {
             paths.push_back(source.path);
+            continue;
+        }
+        const std::size_t before = paths.size();
+        const doclist::SkippedFolders skipped =
+            doclist::AddDocumentsInFolder(source.path, commandLine.extension, addDocumentToList);
+        for (const doclist::SkippedFolder& folder : skipped) {
+            err << kProgramName << ": " << folder.path << ": " << folder.reason
+                << " Its documents are left out.\n";
+        }
+        if (paths.size() == before) {
+            err << kProgramName << ": " << source.path << ": no document matches *."
+                << commandLine.extension << " in this folder or below it.\n";
         }
     }
     return paths;
@@ -95,6 +104,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         out << helpText();
         return kExitDone;
     }
+    if (commandLine.sources.empty()) {
+        return usageError(err, "no document given.");
+    }
     if (commandLine.options.header.action == HeaderFooterAction::None &&
         commandLine.options.footer.action == HeaderFooterAction::None) {
         return usageError(err, "nothing to do: give a header or a footer option.");
@@ -106,9 +118,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     std::vector<std::string> paths;
     try {
-        paths = documentPaths(commandLine);
+        paths = documentPaths(commandLine, err);
     } catch (const Error& error) {
-        err << "error: " << error.what() << '\n'
+        err << kProgramName << ": " << error.what() << '\n'
             << "Stopped before any document: a folder could not be searched.\n";
         return kExitDocumentFailed;
     }

@@ -9,6 +9,9 @@
 
 namespace folioset::cli {
 
+// Every message of the program begins with its name, as GNU programs do.
+inline constexpr const char* kProgramName = "folioset-cli";
+
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitDocumentFailed = 1;
 inline constexpr int kExitUsage = 2;

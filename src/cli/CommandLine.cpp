@@ -211,8 +211,9 @@ Documents, in the order given, PATHs and folders mixed:
                           case (default: doc). A three-character EXT also finds longer
                           extensions that begin with it: "doc" finds .doc and .docx.
                           EXT may hold wildcards: "do*" looks for "*.do*".
-The folders are searched before any document is touched; a folder that cannot be
-searched stops folioset-cli there.
+The folders are searched before any document is touched. A DIR that cannot be
+searched stops folioset-cli there; a subfolder of it that cannot be searched is named
+and passed by, and so is a DIR in which nothing matches.
 
 Header, at most one of:
   --header-append TEXT    type TEXT at the end of the existing header
@@ -238,11 +239,12 @@ beside it (Word's "~$name.docx", LibreOffice's ".~lock.name.docx#"), folioset-cl
 names those documents and asks whether to go on (Yes is the default); without a
 terminal to ask on, it stops unless --yes is given.
 
-Progress and a summary go to standard error.
+Progress and a summary go to standard error. A run that stops at a failed document
+says which documents it had changed and which it had not touched.
 
 Exit status:
   0  every document was done
-  1  a document failed, or a folder could not be searched
+  1  a document failed, or a DIR could not be searched
   2  wrong usage
   3  stopped because a word processor is running or a document is open in another
      program, and --yes was not given

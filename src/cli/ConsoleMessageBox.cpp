@@ -44,10 +44,13 @@ ConsoleMessageBox::ConsoleMessageBox(std::istream& in, std::ostream& err, Answer
 
 MessageBoxAnswer ConsoleMessageBox::askYesNo(const std::string& text,
                                              MessageBoxAnswer defaultAnswer) {
+    // --yes has answered already, so nothing is asked.
+    if (mode_ == AnswerMode::AlwaysYes) {
+        return MessageBoxAnswer::Yes;
+    }
     err_ << withPlainLineBreaks(text) << '\n';
     switch (mode_) {
     case AnswerMode::AlwaysYes:
-        err_ << "Going on, as --yes asks.\n";
         return MessageBoxAnswer::Yes;
     case AnswerMode::AlwaysNo:
         err_ << "No terminal to answer on, so the answer is No; give --yes to go on anyway.\n";

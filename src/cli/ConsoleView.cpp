@@ -1,5 +1,7 @@
 #include "cli/ConsoleView.h"
 
+#include "cli/Cli.h"
+
 #include <ostream>
 
 namespace folioset::cli {
@@ -36,14 +38,20 @@ void ConsoleView::setMousePointer(int) {}
 // The bar shows documents finished, not the window's value, which is ahead by one document.
 void ConsoleView::setProgressValue(float) {}
 
+// "Done." would stand on top of the summary that follows it.
 void ConsoleView::showMessage(const std::string& text) {
+    if (text == headerfooter::kDoneMessage) {
+        return;
+    }
     clearBar();
     err_ << text << '\n';
 }
 
-void ConsoleView::reportFailure(const std::string& documentPath, const Error& error) {
+// What the run had done when it stopped goes into the summary at the end.
+void ConsoleView::reportFailure(const std::string& documentPath, const Error& error,
+                                const std::string& /*stopped*/) {
     clearBar();
-    err_ << "error: " << headerfooter::describeFailure(documentPath, error) << '\n';
+    err_ << kProgramName << ": " << headerfooter::describeFailure(documentPath, error) << '\n';
 }
 
 void ConsoleView::note(const std::string& path, const std::string& text) {

@@ -16,7 +16,8 @@ class ConsoleView : public headerfooter::ApplyView {
     void setMousePointer(int pointer) override;
     void setProgressValue(float value) override;
     void showMessage(const std::string& text) override;
-    void reportFailure(const std::string& documentPath, const Error& error) override;
+    void reportFailure(const std::string& documentPath, const Error& error,
+                       const std::string& stopped) override;
     void documentStarting(int position, int count, const std::string& path) override;
 
     // Takes the bar off the terminal, so that what follows starts on a clean line.

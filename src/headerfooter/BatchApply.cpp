@@ -1,6 +1,7 @@
 #include "headerfooter/BatchApply.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,54 @@ float progressValue(int position, int count) {
     return static_cast<float>(value);
 }
 
-std::string describeFailure(const std::string& documentPath, const Error& error) {
-    if (error.path() == documentPath) {
-        return error.what();
+namespace {
+
+// "document 4" or "documents 4 to 8"; empty for none.
+std::string documentRange(int first, int last) {
+    if (first > last) {
+        return {};
     }
-    return documentPath + ": " + error.what();
+    if (first == last) {
+        return "document " + std::to_string(first);
+    }
+    return "documents " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+} // namespace
+
+std::string describeStop(const ApplyResult& result) {
+    const int at = result.stoppedAt;
+    const int count = result.documents;
+    std::string text =
+        "The run stopped at document " + std::to_string(at) + " of " + std::to_string(count);
+    std::string changed = documentRange(1, at - 1);
+    std::string untouched = documentRange(at + 1, count);
+    if (!changed.empty()) {
+        changed += at - 1 == 1 ? " was changed" : " were changed";
+    }
+    if (!untouched.empty()) {
+        untouched += count - at == 1 ? " was not touched" : " were not touched";
+    }
+    if (!changed.empty() && !untouched.empty()) {
+        text += ": " + changed + ", " + untouched;
+    } else if (!changed.empty() || !untouched.empty()) {
+        text += ": " + changed + untouched;
+    }
+    text += '.';
+    text += result.stoppedAfterHeader
+                ? " Document " + std::to_string(at) + " got its header but not its footer."
+                : " Document " + std::to_string(at) + " was not changed.";
+    return text;
+}
+
+std::string describeFailure(const std::string& documentPath, const Error& error) {
+    std::string text =
+        error.path() == documentPath ? error.what() : documentPath + ": " + error.what();
+    // Every message is made of sentences, also one that a library wrote without a full stop.
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') {
+        text += '.';
+    }
+    return text;
 }
 
 ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents,
@@ -102,24 +146,32 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         const std::string path = documents.itemText(position);
         view.setMousePointer(kPointerHourglass);
         view.documentStarting(position, count, path);
-        bool failed = false;
+        // Each side saves the document on its own, so a footer that fails leaves the header
+        // changed.
+        bool headerChanged = false;
+        std::optional<Error> failure;
         try {
-            applyHeader(operations, path, options.header());
+            const HeaderFooterSide header = options.header();
+            applyHeader(operations, path, header);
+            headerChanged = header.action != HeaderFooterAction::None;
             applyFooter(operations, path, options.footer());
         } catch (const Error& error) {
-            failed = true;
-            view.reportFailure(path, error);
+            failure = error;
         } catch (const std::exception& error) {
             // Not a fault the engine foresaw, but still this document's failure to report.
-            failed = true;
-            view.reportFailure(path, Error(path, error.what()));
+            failure = Error(path, error.what());
         }
-        if (!failed) {
+        if (!failure) {
             ++result.succeeded;
         } else {
             ++result.failed;
-            if (!runOptions.keepGoing) {
+            if (runOptions.keepGoing) {
+                view.reportFailure(path, *failure, {});
+            } else {
                 result.outcome = ApplyOutcome::Stopped;
+                result.stoppedAt = position;
+                result.stoppedAfterHeader = headerChanged;
+                view.reportFailure(path, *failure, describeStop(result));
                 return result;
             }
         }

@@ -51,8 +51,10 @@ class ApplyView {
     virtual void setProgressValue(float value) = 0;
     virtual void showMessage(const std::string& text) = 0;
     // `documentPath` is the listed document; `error` names the file it concerns, which may be
-    // the source document of a copy.
-    virtual void reportFailure(const std::string& documentPath, const Error& error) = 0;
+    // the source document of a copy. `stopped` says what the run had done when it stopped
+    // there (describeStop), or is empty when the run goes on.
+    virtual void reportFailure(const std::string& documentPath, const Error& error,
+                               const std::string& stopped) = 0;
     // Told before the work on each document; the window has no use for it.
     virtual void documentStarting(int /*position*/, int /*count*/, const std::string& /*path*/) {}
 };
@@ -77,6 +79,10 @@ struct ApplyResult {
     int documents = 0;
     int succeeded = 0;
     int failed = 0;
+    // When stopped: the position of the failed document, and whether its header side had
+    // already been changed and saved when its footer side failed.
+    int stoppedAt = 0;
+    bool stoppedAfterHeader = false;
 };
 
 // The Apply run over every listed document in list order: the word processor question first,
@@ -91,5 +97,10 @@ float progressValue(int position, int count);
 
 // One line naming the document and what went wrong, for a failure the run reports.
 std::string describeFailure(const std::string& documentPath, const Error& error);
+
+// For a stopped run, which documents were changed and which were not touched, so that nobody
+// applies the same text twice to the documents already done: "The run stopped at document 3 of
+// 8: documents 1 to 2 were changed, 4 to 8 were not touched."
+std::string describeStop(const ApplyResult& result);
 
 } // namespace folioset::headerfooter

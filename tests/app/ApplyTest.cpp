@@ -169,6 +169,11 @@ class ApplyTest : public QObject {
         const std::string& shown = dialogs_->shown[0];
         QVERIFY2(shown.rfind("message: " + bad.string() + ": ", 0) == 0, shown.c_str());
         QVERIFY(shown.size() > ("message: " + bad.string() + ": ").size() + 10);
+        // What the run had done, so that nobody applies the same text twice.
+        QVERIFY2(shown.ends_with(".\n\nThe run stopped at document 2 of 3: document 1 was "
+                                 "changed, document 3 was not touched. Document 2 was not "
+                                 "changed."),
+                 shown.c_str());
         QCOMPARE(partsHolding(first, "word/footer", "FoliosetFooterMark"), 1);
         QCOMPARE(fileBytes(third), thirdBefore);
         QCOMPARE(form_->MousePointer(), vbDefault);

@@ -153,8 +153,9 @@ TEST_P(CliBadFileTest, StopsAtTheBadFileAndLeavesItUnchanged) {
     EXPECT_EQ(storyText(first, "header"), "Header HHHHH X");
     EXPECT_EQ(fileBytes(bad), badBytes);
     EXPECT_EQ(fileBytes(last), lastBytes);
-    EXPECT_THAT(err_, HasSubstr("error: " + bad.string() + ": "));
-    EXPECT_THAT(err_, HasSubstr("1 of 3 documents done, 1 failed, 1 not processed"));
+    EXPECT_THAT(err_, HasSubstr("folioset-cli: " + bad.string() + ": "));
+    EXPECT_THAT(err_, HasSubstr("The run stopped at document 2 of 3: document 1 was changed, "
+                                "document 3 was not touched. Document 2 was not changed."));
     EXPECT_THAT(err_, Not(HasSubstr("Done.")));
 }
 
@@ -170,7 +171,7 @@ TEST_P(CliBadFileTest, KeepGoingDoesTheOthers) {
     EXPECT_EQ(storyText(first, "footer"), "Y");
     EXPECT_EQ(storyText(last, "footer"), "Y");
     EXPECT_EQ(fileBytes(bad), badBytes);
-    EXPECT_THAT(err_, HasSubstr("error: " + bad.string() + ": "));
+    EXPECT_THAT(err_, HasSubstr("folioset-cli: " + bad.string() + ": "));
     EXPECT_THAT(err_, HasSubstr("2 of 3 documents done, 1 failed.\n"));
 }
 
@@ -223,7 +224,8 @@ TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
         args.push_back(target.string());
         EXPECT_EQ(run(args), kExitDocumentFailed);
         EXPECT_EQ(fileBytes(target), targetBytes);
-        EXPECT_THAT(err_, HasSubstr("error: " + row.message)) << row.args[0] << " " << row.args[1];
+        EXPECT_THAT(err_, HasSubstr("folioset-cli: " + row.message))
+            << row.args[0] << " " << row.args[1];
     }
 }
 
@@ -256,7 +258,7 @@ TEST_F(CliEndToEndTest, AMissingDocumentIsReportedAndNothingIsCreated) {
     const auto missing = dir_.path() / "missing.docx";
     EXPECT_EQ(run({"--header-append", "x", missing}), kExitDocumentFailed);
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_THAT(err_, HasSubstr("error: " + missing.string() + ": "));
+    EXPECT_THAT(err_, HasSubstr("folioset-cli: " + missing.string() + ": "));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CliUsageTest,
     ::testing::Values(
         UsageCase{"NoArguments", {}, "no document given."},
+        UsageCase{"OptionsWithoutADocument", {"--header-append", "x"}, "no document given."},
         UsageCase{"TwoHeaderOptions",
                   {"--header-append", "a", "--header-replace", "b", "x.docx"},
                   "--header-append and --header-replace are both given; give at most one "
@@ -173,7 +175,7 @@ TEST(CliTest, HeaderFromAFileCopiesThenPastesForEveryDocument) {
 TEST(CliTest, WithoutATerminalPrintsOneLinePerDocumentAndASummary) {
     Invocation cli;
     EXPECT_EQ(cli.run({"--header-append", "x", "/a.docx", "/b.docx"}), kExitDone);
-    EXPECT_EQ(cli.err, "[1/2] /a.docx\n[2/2] /b.docx\nDone.\n2 of 2 documents done.\n");
+    EXPECT_EQ(cli.err, "[1/2] /a.docx\n[2/2] /b.docx\n2 of 2 documents done.\n");
     EXPECT_TRUE(cli.out.empty());
 }
 
@@ -184,7 +186,7 @@ TEST(CliTest, OnATerminalDrawsABarAndClearsItBeforeTheSummary) {
     EXPECT_THAT(cli.err, HasSubstr("\r\033[K[------------------------------] 1/2 a.docx"));
     EXPECT_THAT(cli.err, HasSubstr("\r\033[K[###############---------------] 2/2 b.docx"));
     EXPECT_THAT(cli.err, Not(HasSubstr("[1/2] /docs/a.docx\n")));
-    EXPECT_TRUE(cli.err.ends_with("\r\033[KDone.\n2 of 2 documents done.\n"));
+    EXPECT_TRUE(cli.err.ends_with("\r\033[K2 of 2 documents done.\n")) << cli.err;
 }
 
 TEST(CliTest, TheBarShortensLongNamesWithoutSplittingACharacter) {
@@ -193,12 +195,6 @@ TEST(CliTest, TheBarShortensLongNamesWithoutSplittingACharacter) {
     const std::string name = std::string(36, 'a') + "\xC3\xA9t\xC3\xA9-rapport-final.docx";
     EXPECT_EQ(cli.run({"--footer-append", "x", "/docs/" + name}), kExitDone);
     EXPECT_THAT(cli.err, HasSubstr("] 1/1 " + std::string(36, 'a') + "...\r"));
-}
-
-TEST(CliTest, NoDocumentsSaysNoFilesAdded) {
-    Invocation cli;
-    EXPECT_EQ(cli.run({"--header-append", "x"}), kExitDone);
-    EXPECT_EQ(cli.err, "No files added.\n");
 }
 
 class CliFolderTest : public ::testing::Test {
@@ -242,17 +238,19 @@ TEST_F(CliFolderTest, ExtensionAndRepeatedFolders) {
                                        path("sub1/c.docx"), path("sub1/deep/e.DOCX")));
 }
 
-TEST_F(CliFolderTest, AFolderWithoutMatchesAddsNothing) {
+TEST_F(CliFolderTest, AFolderWithoutMatchesAddsNothingAndSaysSo) {
     EXPECT_EQ(cli_.run({"--header-append", "x", "--folder", root_.string(), "--ext", "pdf"}),
               kExitDone);
-    EXPECT_EQ(cli_.err, "No files added.\n");
+    EXPECT_EQ(cli_.err, "folioset-cli: " + root_.string() +
+                            ": no document matches *.pdf in this folder or below it.\nNo files "
+                            "added.\n");
 }
 
 TEST_F(CliFolderTest, AFolderThatCannotBeSearchedStopsBeforeAnyDocument) {
     EXPECT_EQ(cli_.run({"--header-append", "x", "/first.docx", "--folder", path("gone")}),
               kExitDocumentFailed);
     EXPECT_TRUE(cli_.log.calls.empty());
-    EXPECT_EQ(cli_.err, "error: " + path("gone") +
+    EXPECT_EQ(cli_.err, "folioset-cli: " + path("gone") +
                             ": this folder does not exist, or it was removed while it was "
                             "searched.\nStopped before any document: a folder could not be "
                             "searched.\n");
@@ -265,9 +263,13 @@ TEST(CliTest, AFailingDocumentStopsTheRun) {
     EXPECT_EQ(cli.run({"--header-append", "x", "/a.docx", "/b.docx", "/c.docx"}),
               kExitDocumentFailed);
     EXPECT_THAT(cli.opened(), ::testing::ElementsAre("/a.docx", "/b.docx"));
-    EXPECT_THAT(cli.err, HasSubstr("error: /b.docx: the double was told to fail at "
+    EXPECT_THAT(cli.err, HasSubstr("\nfolioset-cli: /b.docx: the double was told to fail at "
                                    "Documents.Open(/b.docx).\n"));
-    EXPECT_THAT(cli.err, HasSubstr("1 of 3 documents done, 1 failed, 1 not processed"));
+    EXPECT_TRUE(cli.err.ends_with(
+        "The run stopped at document 2 of 3: document 1 was changed, document 3 was not "
+        "touched. Document 2 was not changed. Give --keep-going to go on past a failed "
+        "document.\n"))
+        << cli.err;
     EXPECT_THAT(cli.err, Not(HasSubstr("Done.")));
 }
 
@@ -307,8 +309,12 @@ TEST_P(CliWordQuestionTest, AnswersTheQuestionAsTheSituationAllows) {
 
     EXPECT_EQ(cli.run(args), GetParam().expectedStatus);
 
-    EXPECT_THAT(cli.err, HasSubstr("Word may be open. It is recommended that you close Word "
-                                   "first.\n\nWould you like to proceed anyway?\n"));
+    // --yes answers the question, so it is not asked.
+    const bool asked = std::find(args.begin(), args.end(), "--yes") == args.end();
+    EXPECT_EQ(cli.err.find("Word may be open. It is recommended that you close Word "
+                           "first.\n\nWould you like to proceed anyway?\n") != std::string::npos,
+              asked)
+        << cli.err;
     EXPECT_THAT(cli.err, HasSubstr(GetParam().expectedText));
     if (GetParam().expectedStatus == kExitWordProcessorRunning) {
         EXPECT_TRUE(cli.log.calls.empty());
@@ -327,8 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "y\n",
                      kExitWordProcessorRunning,
                      "No terminal to answer on, so the answer is No"},
-        QuestionCase{
-            "YesGoesOnUnasked", {"--yes"}, false, "", kExitDone, "Going on, as --yes asks.\n"},
+        QuestionCase{"YesGoesOnUnasked", {"--yes"}, false, "", kExitDone, "1 of 1 document done."},
         QuestionCase{"TerminalAnswerNo", {}, true, "n\n", kExitWordProcessorRunning, "[Y/n] "},
         QuestionCase{"TerminalEnterMeansYes", {}, true, "\n", kExitDone, "[Y/n] "},
         QuestionCase{"TerminalAsksAgain",

@@ -112,8 +112,10 @@ class RecordingView : public ApplyView {
         progressValues.push_back(value);
     }
     void showMessage(const std::string& text) override { events_.push_back("message " + text); }
-    void reportFailure(const std::string& documentPath, const Error& error) override {
-        events_.push_back("failure " + describeFailure(documentPath, error));
+    void reportFailure(const std::string& documentPath, const Error& error,
+                       const std::string& stopped) override {
+        events_.push_back("failure " + describeFailure(documentPath, error) +
+                          (stopped.empty() ? "" : " | " + stopped));
     }
     void documentStarting(int position, int count, const std::string& path) override {
         events_.push_back("starting " + std::to_string(position) + "/" + std::to_string(count) +
@@ -287,7 +289,9 @@ TEST(BatchApplyTest, AFailureStopsTheRunAtThatDocument) {
                             "PasteHeader(/b.docx)"));
     // Reported with the document's path and the reason; no "Done.", and the window is idle.
     const Events tail(run.events.end() - 3, run.events.end());
-    EXPECT_THAT(tail, ElementsAre("failure /b.docx: /src/source.docx: the file does not exist.",
+    EXPECT_THAT(tail, ElementsAre("failure /b.docx: /src/source.docx: the file does not exist. | "
+                                  "The run stopped at document 2 of 3: document 1 was changed, "
+                                  "document 3 was not touched. Document 2 was not changed.",
                                   "pointer 0", "progress 0"));
     EXPECT_TRUE(only(run.events, "message").empty());
     EXPECT_EQ(run.result.outcome, ApplyOutcome::Stopped);
@@ -301,7 +305,10 @@ TEST(BatchApplyTest, AnUnforeseenExceptionIsReportedAsTheDocumentsFailure) {
     run.operations.failWithPlainException = true;
     run.apply({"/a.docx", "/b.docx"}, kDefaults);
 
-    EXPECT_THAT(only(run.events, "failure"), ElementsAre("failure /a.docx: out of memory"));
+    EXPECT_THAT(only(run.events, "failure"),
+                ElementsAre("failure /a.docx: out of memory. | The run stopped at document 1 of 2: "
+                            "document 2 was not touched. Document 1 got its header but not its "
+                            "footer."));
     EXPECT_THAT(operationsOf(run.events),
                 ElementsAre("AppendToHeader(/a.docx,)", "AppendToFooter(/a.docx,)"));
     EXPECT_EQ(run.events.back(), "progress 0");
@@ -351,6 +358,46 @@ TEST(BatchApplyTest, WordQuestionComesBeforeNoFilesAdded) {
     EXPECT_EQ(result.outcome, ApplyOutcome::NoFiles);
     EXPECT_TRUE(log.calls.empty());
 }
+
+struct StopCase {
+    const char* name;
+    int at;
+    int count;
+    bool afterHeader;
+    std::string text;
+};
+
+void PrintTo(const StopCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DescribeStopTest : public ::testing::TestWithParam<StopCase> {};
+
+// A stopped run says what it changed, so that nobody applies the same text twice.
+TEST_P(DescribeStopTest, SaysWhichDocumentsWereChangedAndWhichNotTouched) {
+    ApplyResult result;
+    result.outcome = ApplyOutcome::Stopped;
+    result.documents = GetParam().count;
+    result.stoppedAt = GetParam().at;
+    result.stoppedAfterHeader = GetParam().afterHeader;
+    EXPECT_EQ(describeStop(result), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DescribeStopTest,
+    ::testing::Values(
+        StopCase{"InTheMiddle", 3, 8, false,
+                 "The run stopped at document 3 of 8: documents 1 to 2 were changed, documents "
+                 "4 to 8 were not touched. Document 3 was not changed."},
+        StopCase{"AtTheFirst", 1, 3, false,
+                 "The run stopped at document 1 of 3: documents 2 to 3 were not touched. "
+                 "Document 1 was not changed."},
+        StopCase{"AtTheLast", 3, 3, true,
+                 "The run stopped at document 3 of 3: documents 1 to 2 were changed. Document 3 "
+                 "got its header but not its footer."},
+        StopCase{"TheOnlyOne", 1, 1, false,
+                 "The run stopped at document 1 of 1. Document 1 was not changed."}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BatchApplyTest, DescribeFailureNamesTheDocumentOnce) {
     EXPECT_EQ(describeFailure("/a.docx", Error("/a.docx", "it is not a Word document.")),
