@@ -13,6 +13,9 @@ packages=(
     fonts-liberation
     # a display for machines without one, and a screenshot of the window
     xvfb xauth x11-utils imagemagick
+    # the window test that reads back from the X server what reaches the screen (the pointer
+    # image, key presses, the framed window), under a window manager
+    libxfixes-dev libxtst-dev icewm
     # benchmark: peak memory
     time
     # robustness scripts (hostile packages, kill test) and the libFuzzer targets

@@ -131,4 +131,11 @@ QPixmap transparentPicture() {
     return QPixmap::fromImage(blank());
 }
 
+QPixmap windowIconPicture() {
+    QImage image(kSide, kSide, QImage::Format_ARGB32);
+    // The least alpha there is: 1 in 255 shows nothing on any background.
+    image.fill(qRgba(0, 0, 0, 1));
+    return QPixmap::fromImage(image);
+}
+
 } // namespace folioset::app

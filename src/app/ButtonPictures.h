@@ -15,7 +15,12 @@ QPixmap openFolderPicture();
 // A Word document page over a second page, with a red plus sign ("Apply!").
 QPixmap pagesWithPlusPicture();
 
-// Fully transparent: the window icon and the picture of the "..." buttons.
+// Fully transparent: the picture of the "..." buttons.
 QPixmap transparentPicture();
+
+// The window icon: transparent to the eye, but not wholly. Window managers (icewm among them)
+// take an icon whose alpha is 0 everywhere for one written without alpha, and draw it as a
+// black square.
+QPixmap windowIconPicture();
 
 } // namespace folioset::app

@@ -100,6 +100,7 @@ Form1::~Form1() = default;
 void Form1::Form_Load() {
     Placement placement(*this);
     CenterForm(placement);
+    centreWhenFramed_ = frameGeometry().size() == size();
     stepDone(StartupStep::CenterForm);
 
     loadMouseIcon();
@@ -124,6 +125,17 @@ void Form1::Form_Load() {
 
 void Form1::Form_Unload() {
     std::_Exit(0);
+}
+
+// The window manager tells the frame only once the window is on the screen; until then the
+// outer size is the inner one, and the window sits half a frame off the middle.
+void Form1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (centreWhenFramed_ && isVisible() && frameGeometry().size() != size()) {
+        centreWhenFramed_ = false;
+        Placement placement(*this);
+        CenterForm(placement);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* /*event*/) {

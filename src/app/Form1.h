@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -185,6 +186,8 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     using MouseMoveHandler = void (Form1::*)();
@@ -237,6 +240,12 @@ class Form1 : public QWidget {
     WindowCursor* windowCursor_ = nullptr;
     float left_ = 0.0F;
     float top_ = 0.0F;
+    // `CenterForm` runs before the window manager has framed the window, so it runs once more
+    // when the frame is known.
+    bool centreWhenFramed_ = false;
+    // The controls in the design's tab order, and the option groups of the two frames.
+    std::vector<QWidget*> tabOrder_;
+    std::vector<std::vector<QRadioButton*>> optionGroups_;
 
     std::unique_ptr<ListViewItems> listItems_;
     doclist::ListDrag listDrag_;

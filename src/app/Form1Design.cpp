@@ -63,7 +63,7 @@ void Form1::buildControls() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(horizontalPixels(kClientWidth), verticalPixels(kClientHeight));
-    setWindowIcon(QIcon(transparentPicture()));
+    setWindowIcon(QIcon(windowIconPicture()));
     whiten(*this, QPalette::Window);
     setAutoFillBackground(true);
 
@@ -176,12 +176,12 @@ void Form1::buildControls() {
     option3_->setChecked(true);
 
     // The tab order of the design; the frames and the progress bar never take the focus.
-    QWidget* const order[] = {listView1_, check3_,  check6_,  check7_, option2_, option1_,
-                              text1_,     option4_, option3_, text2_,  option5_, text3_,
-                              check1_,    check2_,  text4_,   option6_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        setTabOrder(order[i], order[i + 1]);
+    tabOrder_ = {listView1_, check3_, check6_,  check7_, option2_, option1_, text1_, option4_,
+                 option3_,   text2_,  option5_, text3_,  check1_,  check2_,  text4_, option6_};
+    for (std::size_t i = 0; i + 1 < tabOrder_.size(); ++i) {
+        setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
     }
+    optionGroups_ = {{option2_, option1_, option5_}, {option4_, option3_, option6_}};
 }
 
 } // namespace folioset::app

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -94,14 +95,18 @@ void Form1::ListView1_OLEDragDrop(QDropEvent& event) {
 
 bool Form1::listEvent(QWidget& widget, QEvent& event) {
     const bool itemArea = &widget == listView1_->viewport();
+    // The column heading is part of the list for a press and its release; its own moves must
+    // still reach it, since dragging its divider is how a long path is revealed.
+    const bool heading =
+        &widget == listView1_->header() || &widget == listView1_->header()->viewport();
     switch (event.type()) {
     case QEvent::MouseButtonPress:
-        if (itemArea) {
+        if (itemArea || heading) {
             ListView1_MouseDown();
         }
         return false;
     case QEvent::MouseButtonRelease:
-        if (itemArea) {
+        if (itemArea || heading) {
             ListView1_MouseUp();
         }
         return false;
@@ -117,7 +122,7 @@ bool Form1::listEvent(QWidget& widget, QEvent& event) {
         ListView1_MouseMove(at.x(), at.y());
         // While the button is held the drag rule alone moves things: the control neither
         // changes its selection nor scrolls by itself.
-        return listDrag_.ListMouseDown();
+        return listDrag_.ListMouseDown() && !heading;
     }
     case QEvent::DragEnter:
     case QEvent::DragMove:

@@ -13,6 +13,16 @@ std::optional<QCursor> ownCursor(const QWidget& widget) {
     return std::nullopt;
 }
 
+bool sameCursor(const QCursor& one, const QCursor& other) {
+    if (one.shape() != other.shape()) {
+        return false;
+    }
+    if (one.shape() != Qt::BitmapCursor) {
+        return true;
+    }
+    return one.pixmap().cacheKey() == other.pixmap().cacheKey() && one.hotSpot() == other.hotSpot();
+}
+
 } // namespace
 
 WindowCursor::WindowCursor(QWidget& window) : QObject(&window), window_(window) {}
@@ -44,10 +54,19 @@ void WindowCursor::lift() {
     held_.clear();
 }
 
+// A change notice that leaves the imposed cursor in place is not the widget's own doing: Qt
+// sends one to the window whenever it puts an image cursor on the screen again, as it does at
+// every crossing into a control. Taking that for the window's own cursor would leave the hand
+// on the screen once the pointer is lifted.
 bool WindowCursor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::CursorChange && cursor_ && !setting_) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (Held* held = find(widget); held != nullptr) {
+        Held* held = find(widget);
+        if (held != nullptr && widget != nullptr && widget->testAttribute(Qt::WA_SetCursor) &&
+            sameCursor(widget->cursor(), *cursor_)) {
+            held = nullptr;
+        }
+        if (held != nullptr) {
             held->own = ownCursor(*widget);
             set(*widget, cursor_);
         }

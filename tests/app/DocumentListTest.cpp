@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +185,27 @@ class DocumentListTest : public QObject {
         QCOMPARE(texts(), (Texts{"/b", "/a"}));
         QTest::mouseRelease(window(), Qt::LeftButton, {}, itemPoint(2));
         QCOMPARE(form_->ListView1MousePointer(), vbArrow);
+    }
+
+    // The heading is part of the list: a press there counts, its release ends it, and dragging
+    // its divider still widens the column.
+    void aPressOnTheHeadingIsAPressInTheList() {
+        openWindow(false);
+        fill({"/a", "/b"});
+        QHeaderView& heading = *form_->ListView1().header();
+        const int divider = heading.sectionViewportPosition(0) + heading.sectionSize(0) - 1;
+        const QPoint onDivider =
+            heading.viewport()->mapTo(form_.get(), QPoint(divider, heading.height() / 2));
+        const int widthBefore = heading.sectionSize(0);
+
+        QTest::mousePress(window(), Qt::LeftButton, {}, onDivider);
+        QVERIFY(form_->listDrag().ListMouseDown());
+        QTest::mouseMove(window(), onDivider - QPoint(40, 0));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, onDivider - QPoint(40, 0));
+        QVERIFY(!form_->listDrag().ListMouseDown());
+        QCOMPARE(form_->ListView1MousePointer(), vbArrow);
+        QCOMPARE(heading.sectionSize(0), widthBefore - 40);
+        QCOMPARE(texts(), (Texts{"/a", "/b"}));
     }
 
   private:

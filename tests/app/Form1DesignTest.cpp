@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -312,10 +313,21 @@ class Form1DesignTest : public QObject {
         QCOMPARE(at(form_->ProgressBar1(), QPoint(form_->ProgressBar1().width() / 2, 12)), white);
     }
 
-    void windowIconIsTransparent() {
+    // Nothing shows, yet the alpha is not 0 everywhere: a window manager takes such an icon
+    // for one without alpha and draws a black square.
+    void windowIconIsInvisibleToTheEyeOnly() {
         const QIcon icon = form_->windowIcon();
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-        QVERIFY(fullyTransparent(icon.pixmap(QSize(32, 32)).toImage()));
+        const QImage image =
+            icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int maxAlpha = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                maxAlpha = std::max(maxAlpha, qAlpha(image.pixel(x, y)));
+            }
+        }
+        QVERIFY(maxAlpha > 0);
+        QVERIFY(maxAlpha <= 2);
     }
 
     void pictures() {

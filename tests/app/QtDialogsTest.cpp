@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,24 @@ class QtDialogsTest : public QObject {
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
+    // A short text gives a box too narrow for its title bar, where the window manager cut the
+    // title to "F...": the box leaves room for the title and the frame's icon and buttons.
+    void boxIsWideEnoughForItsTitle() {
+        int width = 0;
+        int titleWidth = 0;
+        int inch = 0;
+        whenShown<QMessageBox>([&](QMessageBox& box) {
+            QFont bold = box.font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+            inch = box.logicalDpiX();
+            width = box.width();
+            box.button(QMessageBox::Ok)->click();
+        });
+        dialogs_.message("Done.");
+        QVERIFY2(width >= titleWidth + inch, qPrintable(QString::number(width)));
+    }
+
     void questionAnswersYesOrNo_data() {
         QTest::addColumn<int>("press");
         QTest::addColumn<bool>("answer");
@@ -125,11 +144,9 @@ class QtDialogsTest : public QObject {
         touch(dir.filePath(QStringLiteral("b.doc")));
         QString title;
         QStringList filters;
-        QFileDialog::FileMode mode = QFileDialog::AnyFile;
         whenShown<QFileDialog>([&](QFileDialog& dialog) {
             title = dialog.windowTitle();
             filters = dialog.nameFilters();
-            mode = dialog.fileMode();
             dialog.setDirectory(folder.path());
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name != nullptr);
@@ -143,8 +160,77 @@ class QtDialogsTest : public QObject {
             dir.filePath(QStringLiteral("b.doc")).toStdString()};
         QCOMPARE(chosen, expected);
         QCOMPARE(title, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
-        QCOMPARE(filters, QStringList({"Word Documents (*.do*)", "All Files (*.*)"}));
-        QCOMPARE(mode, QFileDialog::ExistingFiles);
+        QCOMPARE(filters, QStringList({"Word Documents (*.do*)", "All Files (*)"}));
+    }
+
+    // A name typed for a file that is not there is added all the same, alone or among others,
+    // with the Enter key as a user confirms it.
+    void openFilesTakesTypedNamesOfMissingFiles_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one missing") << "new.docx" << QStringList{"new.docx"};
+        QTest::newRow("a missing one among others")
+            << "\"a.docx\" \"new.docx\"" << QStringList{"a.docx", "new.docx"};
+    }
+
+    void openFilesTakesTypedNamesOfMissingFiles() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        touch(dir.filePath(QStringLiteral("a.docx")));
+        bool refused = false;
+        whenShown<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.setDirectory(folder.path());
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            // Typed as a user types, into the box that has the focus.
+            dialog.activateWindow();
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog.isVisible()) {
+                refused = true;
+                dialog.reject();
+            }
+        });
+        const std::vector<std::string> chosen = dialogs_.openFiles(
+            {"Add File(s) - Hold Ctrl to select multiple files", kWordFilter, true});
+        QVERIFY2(!refused, "the dialog refused the name");
+        std::vector<std::string> paths;
+        for (const QString& file : expected) {
+            paths.push_back(dir.filePath(file).toStdString());
+        }
+        QCOMPARE(chosen, paths);
+    }
+
+    // "All Files" shows every file, names without a dot among them.
+    void allFilesShowsNamesWithoutADot() {
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        touch(dir.filePath(QStringLiteral("a.docx")));
+        touch(dir.filePath(QStringLiteral("README")));
+        QStringList shown;
+        whenShown<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.setDirectory(folder.path());
+            dialog.selectNameFilter(dialog.nameFilters().last());
+            auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(view != nullptr);
+            const auto names = [view] {
+                QStringList all;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    all << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                }
+                all.sort();
+                return all;
+            };
+            QTRY_COMPARE(names().size(), 2);
+            shown = names();
+            dialog.reject();
+        });
+        dialogs_.openFiles({"Add File(s) - Hold Ctrl to select multiple files", kWordFilter, true});
+        QCOMPARE(shown, QStringList({"README", "a.docx"}));
     }
 
     void cancelledOpenFilesIsEmpty() {
@@ -175,7 +261,7 @@ class QtDialogsTest : public QObject {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("names that show their pattern")
-            << kWordFilter << QStringList({"Word Documents (*.do*)", "All Files (*.*)"});
+            << kWordFilter << QStringList({"Word Documents (*.do*)", "All Files (*)"});
         QTest::newRow("a name without its pattern")
             << "Documents|*.docx;*.docm" << QStringList({"Documents (*.docx *.docm)"});
         QTest::newRow("a name whose brackets say otherwise")
