@@ -113,7 +113,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
 
     for (const std::string& warning : parsed.warnings) {
-        err << kProgram << ": warning: " << warning << '\n';
+        err << kProgramName << ": warning: " << warning << '\n';
     }
 
     std::vector<std::string> paths;

@@ -56,7 +56,7 @@ void ConsoleView::reportFailure(const std::string& documentPath, const Error& er
 
 void ConsoleView::note(const std::string& path, const std::string& text) {
     clearBar();
-    err_ << "note: " << path << ": " << text << '\n';
+    err_ << kProgramName << ": note: " << path << ": " << text << '\n';
 }
 
 void ConsoleView::documentStarting(int position, int count, const std::string& path) {

@@ -91,7 +91,8 @@ for n in range(N):
     if open(path, 'rb').read() != srcbefore and as_source:
         problems.append('source changed')
     if r.returncode == 1:
-        errs = [l for l in r.stderr.splitlines() if l.startswith('error:')]
+        errs = [l for l in r.stderr.splitlines() if l.startswith('folioset-cli: ')
+                and not l.startswith(('folioset-cli: note:', 'folioset-cli: warning:'))]
         if len(errs) != 1 or victim not in errs[0] and path not in errs[0]:
             problems.append('error lines: ' + repr(r.stderr[-300:]))
         if open(victim, 'rb').read() != before:

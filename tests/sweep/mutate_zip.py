@@ -27,7 +27,8 @@ for n in range(N):
     if r.returncode not in (0, 1): prob.append(f'exit {r.returncode} {r.stderr[-200:]!r}')
     if r.returncode == 1:
         if open(p, 'rb').read() != bytes(data): prob.append('changed')
-        errs = [l for l in r.stderr.splitlines() if l.startswith('error:')]
+        errs = [l for l in r.stderr.splitlines() if l.startswith('folioset-cli: ')
+                and not l.startswith(('folioset-cli: note:', 'folioset-cli: warning:'))]
         if len(errs) != 1: prob.append(repr(r.stderr[-300:]))
     if r.returncode == 0:
         r2 = subprocess.run([CLI, '--yes', '--header-append', 'z', p], capture_output=True, text=True)

@@ -61,7 +61,8 @@ for op, args in ops.items():
         rawb = raw_entries(src)
         rc, err = run_cli(args, [dst])
         if rc != 0:
-            line = [l for l in err.splitlines() if l.startswith('error:')]
+            line = [l for l in err.splitlines() if l.startswith('folioset-cli: ')
+                and not l.startswith(('folioset-cli: note:', 'folioset-cli: warning:'))]
             reason = REFUSED.get(os.path.basename(src))
             expected = reason is not None and len(line) == 1 and reason in line[0]
             report.append((op, dst, [('NOTE refused as expected: ' if expected else 'CLI failed: ') +
