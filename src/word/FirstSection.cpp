@@ -8,6 +8,7 @@
 #include "docx/Package.h"
 #include "docx/XmlPart.h"
 #include "docx/XmlScanner.h"
+#include "word/SectionScan.h"
 
 namespace folioset::word {
 
@@ -30,24 +31,7 @@ struct Frame {
     bool firstBody = false;
 };
 
-// What one pass over the main document finds: the first section's element, or where a new one
-// would go at the end of the body.
-struct ScanResult {
-    bool found = false;
-    std::string element;
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    std::vector<std::pair<std::string, std::string>> scope;
-
-    int bodies = 0;
-    std::string bodyTag;
-    bool bodyEmpty = false;
-    std::uint64_t bodyBegin = 0;
-    std::uint64_t bodyEnd = 0;
-    std::uint64_t bodyCloseBegin = 0;
-    bool bodyClosed = false;
-    std::vector<std::pair<std::string, std::string>> bodyScope;
-};
+using detail::ScanResult;
 
 class SectionFinder {
   public:
@@ -56,8 +40,12 @@ class SectionFinder {
           scanner_([this](const XmlTag& tag) { return onTag(tag); }) {}
 
     void run() {
-        package_.readChunks(package_.mainDocumentPart(),
-                            [this](std::string_view chunk) { return scanner_.feed(chunk); });
+        // Read to the end even once found, so that the part's checksum is checked now and the
+        // save need not unpack it again.
+        package_.readChunks(package_.mainDocumentPart(), [this](std::string_view chunk) {
+            scanner_.feed(chunk);
+            return true;
+        });
     }
 
   private:
@@ -270,9 +258,21 @@ void checkStory(const docx::Package& package, StoryKind kind, const docx::Relati
 
 } // namespace
 
-FirstSection FirstSection::read(const docx::Package& package) {
+namespace detail {
+
+ScanResult scanForSection(const docx::Package& package) {
     ScanResult scan;
     SectionFinder(package, scan).run();
+    return scan;
+}
+
+} // namespace detail
+
+FirstSection FirstSection::read(const docx::Package& package) {
+    ScanResult scan;
+    if (!detail::searchForSection(package, scan)) {
+        scan = detail::scanForSection(package);
+    }
     FirstSection section;
     if (scan.found) {
         section.begin_ = scan.begin;
