@@ -47,7 +47,8 @@ SkippedFolders AddDocumentsInFolder(const std::string& folder, const std::string
     }
     SkippedFolders skipped;
     std::vector<std::string> collection{firstEntry(folder)};
-    CollectSubfolders(collection, true, yieldToEvents, &skipped);
+    FolderListings listings;
+    CollectSubfolders(collection, true, yieldToEvents, &skipped, &listings);
     // One closed or vanishing subfolder must not cost the documents of all the others, but a
     // chosen folder that cannot be searched leaves nothing to add. It is the first listed.
     if (!skipped.empty() && skipped.front().path == folderPath(collection.front())) {
@@ -59,7 +60,7 @@ SkippedFolders AddDocumentsInFolder(const std::string& folder, const std::string
         if (isSkipped(skipped, searched)) {
             continue;
         }
-        const NameList names = ListFilesInFolder(searched, pattern, &skipped);
+        const NameList names = ListFilesInFolder(searched, pattern, &skipped, &listings);
         for (int index = 1; index <= names.UBound(); ++index) {
             if (!names(index).starts_with('~')) {
                 AddDocumentToList(searched + kPathSeparator + names(index));

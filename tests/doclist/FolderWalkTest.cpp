@@ -126,7 +126,8 @@ TEST_F(FolderWalkTest, AFolderRemovedDuringTheWalkEndsItAndTheCollectionStaysAsI
         FAIL() << "the walk went on";
     } catch (const Error& error) {
         EXPECT_EQ(error.path(), (root_ / "b").string());
-        EXPECT_EQ(error.reason(), "this entry was removed while its folder was searched.");
+        EXPECT_EQ(error.reason(),
+                  "this folder does not exist, or it was removed while it was searched.");
     }
     EXPECT_THAT(collection, ElementsAre(entry()));
 }
@@ -267,6 +268,31 @@ TEST_F(FolderWalkTest, OnlyRegularFilesAreListedLinksToThemIncluded) {
 
     EXPECT_THAT(namesOf(ListFilesInFolder(root_.string(), "*.doc")),
                 ElementsAre("link.doc", "real.doc"));
+}
+
+// The walk's own listings stand in for reading each folder again, links and special files
+// judged the same way; a file that appears after the walk is not seen, as with any listing.
+TEST_F(FolderWalkTest, TheWalksListingsGiveTheFilesAFreshListingGives) {
+    touch(root_ / "real.doc");
+    touch(root_ / "sub" / "inner.doc");
+    touch(dir_.path() / "elsewhere.doc");
+    fs::create_symlink(dir_.path() / "elsewhere.doc", root_ / "link.doc");
+    fs::create_symlink(dir_.path() / "gone.doc", root_ / "broken.doc");
+    fs::create_directory_symlink(root_ / "sub", root_ / "sublink.doc");
+    ASSERT_EQ(mkfifo((root_ / "pipe.doc").c_str(), 0600), 0);
+
+    FolderListings listings;
+    std::vector<std::string> collection{entry()};
+    CollectSubfolders(collection, true, {}, nullptr, &listings);
+    ASSERT_THAT(collection, ElementsAre(entry(), entry("sub")));
+    touch(root_ / "late.doc");
+    EXPECT_THAT(namesOf(ListFilesInFolder(root_.string(), "*.doc", nullptr, &listings)),
+                ElementsAre("link.doc", "real.doc"));
+    EXPECT_THAT(namesOf(ListFilesInFolder((root_ / "sub").string(), "*.doc", nullptr, &listings)),
+                ElementsAre("inner.doc"));
+    // Each listing is handed out once; the next call reads the folder anew.
+    EXPECT_THAT(namesOf(ListFilesInFolder(root_.string(), "*.doc", nullptr, &listings)),
+                ElementsAre("late.doc", "link.doc", "real.doc"));
 }
 
 TEST_F(FolderWalkTest, NothingMatchingGivesUpperBoundZero) {
