@@ -45,6 +45,37 @@ void applyFooter(WordOperations& operations, const std::string& path,
     }
 }
 
+// Both sides of a document, written once: the header's save is held for the footer's step and
+// the result written after it. The outcome is that of the header's save followed by the
+// footer's: when the footer fails, the header's edit is made again on its own and written, as
+// its own save would have been.
+void applyBothSides(WordOperations& operations, const std::string& path,
+                    const OptionsSource& options, bool& headerChanged) {
+    const HeaderFooterSide header = options.header();
+    if (header.action == HeaderFooterAction::None) {
+        applyFooter(operations, path, options.footer());
+        return;
+    }
+    operations.holdDocument(path);
+    HeaderFooterSide footer;
+    try {
+        applyHeader(operations, path, header);
+        footer = options.footer();
+    } catch (...) {
+        operations.dropHeldDocument(path);
+        throw;
+    }
+    try {
+        applyFooter(operations, path, footer);
+    } catch (...) {
+        operations.dropHeldDocument(path);
+        applyHeader(operations, path, header);
+        headerChanged = true;
+        throw;
+    }
+    operations.writeHeldDocument(path);
+}
+
 // Whatever way the run ends, the window must not be left busy.
 class IdleOnExit {
   public:
@@ -146,15 +177,11 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         const std::string path = documents.itemText(position);
         view.setMousePointer(kPointerHourglass);
         view.documentStarting(position, count, path);
-        // Each side saves the document on its own, so a footer that fails leaves the header
-        // changed.
+        // A footer that fails leaves the header changed, as if each side saved on its own.
         bool headerChanged = false;
         std::optional<Error> failure;
         try {
-            const HeaderFooterSide header = options.header();
-            applyHeader(operations, path, header);
-            headerChanged = header.action != HeaderFooterAction::None;
-            applyFooter(operations, path, options.footer());
+            applyBothSides(operations, path, options, headerChanged);
         } catch (const Error& error) {
             failure = error;
         } catch (const std::exception& error) {

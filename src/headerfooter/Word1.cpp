@@ -121,6 +121,18 @@ void Word1::PasteFooter(const std::string& path) {
     });
 }
 
+void Word1::holdDocument(const std::string& path) {
+    factory_.holdSaves(path);
+}
+
+void Word1::writeHeldDocument(const std::string& path) {
+    factory_.writeHeld(path);
+}
+
+void Word1::dropHeldDocument(const std::string& path) {
+    factory_.dropHeld(path);
+}
+
 bool Word1::IsWordRunning() const noexcept {
     return headerfooter::IsWordRunning(processes_);
 }

@@ -29,6 +29,10 @@ class Word1 : public WordOperations {
     void ReplaceFooter(const std::string& path, const std::string& text) override;
     void PasteFooter(const std::string& path) override;
 
+    void holdDocument(const std::string& path) override;
+    void writeHeldDocument(const std::string& path) override;
+    void dropHeldDocument(const std::string& path) override;
+
     bool IsWordRunning() const noexcept;
     bool CheckWordOpen(const std::vector<std::string>& documents) override;
 

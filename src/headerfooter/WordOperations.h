@@ -21,6 +21,14 @@ class WordOperations {
     virtual void ReplaceFooter(const std::string& path, const std::string& text) = 0;
     virtual void PasteFooter(const std::string& path) = 0;
 
+    // Both sides of one document written at once: after holdDocument(path), the operations on
+    // `path` keep their saves in the word processor, each continuing from the last;
+    // writeHeldDocument writes the result (raising when it cannot) and dropHeldDocument
+    // forgets it. Without support for this, every operation writes its own save.
+    virtual void holdDocument(const std::string& /*path*/) {}
+    virtual void writeHeldDocument(const std::string& /*path*/) {}
+    virtual void dropHeldDocument(const std::string& /*path*/) {}
+
     // True when a word processor is running, or one of `documents` is open in another editor,
     // and the user chose not to proceed.
     virtual bool CheckWordOpen(const std::vector<std::string>& documents) = 0;

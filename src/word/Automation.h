@@ -105,6 +105,16 @@ class ApplicationFactory {
   public:
     virtual ~ApplicationFactory() = default;
     virtual std::unique_ptr<Application> createApplication() = 0;
+
+    // Two saves of one document in a row as one write to disk. After holdSaves(path), a save
+    // of a document opened from `path` to that same path keeps the saved document in memory,
+    // and the next open of `path` by any instance of this factory continues from it, as if it
+    // had been read back from the file; writeHeld writes the kept document, and dropHeld
+    // forgets it and stops holding. A factory that cannot hold writes every save at once.
+    virtual void holdSaves(const std::string& /*path*/) {}
+    // Raises Error when the write fails; the path is no longer held either way.
+    virtual void writeHeld(const std::string& /*path*/) {}
+    virtual void dropHeld(const std::string& /*path*/) {}
 };
 
 } // namespace folioset::word

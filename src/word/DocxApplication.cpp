@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "docx/Error.h"
+#include "docx/Package.h"
 #include "word/DocxDocument.h"
 
 namespace folioset::word {
@@ -73,6 +74,29 @@ DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<StoryTransfer> tr
 
 std::unique_ptr<Application> DocxApplicationFactory::createApplication() {
     return std::make_unique<DocxApplication>(clipboard_);
+}
+
+void DocxApplicationFactory::holdSaves(const std::string& path) {
+    clipboard_->held.holding.insert(path);
+}
+
+void DocxApplicationFactory::writeHeld(const std::string& path) {
+    HeldSaves& held = clipboard_->held;
+    const auto it = held.kept.find(path);
+    EditedDocument document;
+    if (it != held.kept.end()) {
+        document = std::move(it->second);
+        held.kept.erase(it);
+    }
+    held.holding.erase(path);
+    if (document.package) {
+        document.package->saveAs(path);
+    }
+}
+
+void DocxApplicationFactory::dropHeld(const std::string& path) {
+    clipboard_->held.kept.erase(path);
+    clipboard_->held.holding.erase(path);
 }
 
 } // namespace folioset::word

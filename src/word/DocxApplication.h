@@ -5,17 +5,29 @@
 // back whole. Copy and paste go through a StoryTransfer and the factory's own clipboard, which
 // every instance of one factory shares and which outlives them.
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "word/Automation.h"
+#include "word/StoryEditor.h"
 #include "word/StoryTransfer.h"
 
 namespace folioset::word {
+
+// Saves held for the next open of their path (ApplicationFactory::holdSaves).
+struct HeldSaves {
+    std::set<std::string> holding;
+    std::map<std::string, EditedDocument> kept;
+};
 
 // What the instances of one factory share.
 struct Clipboard {
     std::shared_ptr<StoryTransfer> transfer;
     std::shared_ptr<const ClipboardContent> content;
+    HeldSaves held;
 };
 
 class DocxApplicationFactory : public ApplicationFactory {
@@ -24,6 +36,9 @@ class DocxApplicationFactory : public ApplicationFactory {
     explicit DocxApplicationFactory(std::shared_ptr<StoryTransfer> transfer = nullptr);
 
     std::unique_ptr<Application> createApplication() override;
+    void holdSaves(const std::string& path) override;
+    void writeHeld(const std::string& path) override;
+    void dropHeld(const std::string& path) override;
 
     // What the last Selection.Copy put on the clipboard; null before any.
     std::shared_ptr<const ClipboardContent> clipboardContent() const { return clipboard_->content; }

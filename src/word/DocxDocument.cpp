@@ -13,12 +13,30 @@ bool storableViewType(int type) {
 
 } // namespace
 
+namespace {
+
+// The document as the last held save of `path` left it, else read from the file.
+EditedDocument openDocument(const std::string& path, const Clipboard& clipboard) {
+    if (const auto it = clipboard.held.kept.find(path); it != clipboard.held.kept.end()) {
+        return it->second;
+    }
+    return EditedDocument::open(path);
+}
+
+} // namespace
+
 DocxDocument::DocxDocument(const std::string& path, std::shared_ptr<Clipboard> clipboard)
-    : editor_(path), clipboard_(std::move(clipboard)), viewType_(editor_.storedViewType()) {}
+    : editor_(openDocument(path, *clipboard)), clipboard_(std::move(clipboard)),
+      viewType_(editor_.storedViewType()) {}
 
 void DocxDocument::saveAs(const std::string& path) {
     editor_.setViewType(viewType_);
-    editor_.save(path);
+    HeldSaves& held = clipboard_->held;
+    if (held.holding.contains(path) && path == editor_.path()) {
+        held.kept[path] = editor_.saveInMemory();
+    } else {
+        editor_.save(path);
+    }
     saved_ = true;
 }
 

@@ -16,8 +16,14 @@ constexpr std::string_view signatureOrigin =
 
 } // namespace
 
-StoryEditor::StoryEditor(const std::string& path)
-    : package_(path), storedViewType_(viewType(package_)), viewType_(storedViewType_) {}
+EditedDocument EditedDocument::open(const std::string& path) {
+    return {std::make_shared<docx::Package>(path), std::make_shared<std::optional<FirstSection>>()};
+}
+
+StoryEditor::StoryEditor(EditedDocument document)
+    : document_(std::move(document)), package_(*document_.package),
+      storedViewType_(viewType(package_)), viewType_(storedViewType_),
+      section_(*document_.section) {}
 
 void StoryEditor::fail(const std::string& reason) const {
     throw Error(package_.path(), reason);
@@ -28,6 +34,11 @@ void StoryEditor::turnOffEvenAndOddHeaders() {
 }
 
 void StoryEditor::save(const std::string& path) {
+    saveInMemory();
+    package_.saveAs(path);
+}
+
+const EditedDocument& StoryEditor::saveInMemory() {
     // The view is written only when it differs from the stored one, so restoring the kept
     // value leaves the settings part as it was.
     if (viewType_ != storedViewType_) {
@@ -41,7 +52,7 @@ void StoryEditor::save(const std::string& path) {
     if (package_.modified()) {
         docx::dropRelationshipsOfType(package_, "", signatureOrigin);
     }
-    package_.saveAs(path);
+    return document_;
 }
 
 void StoryEditor::leaveStory() {

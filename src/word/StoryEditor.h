@@ -17,9 +17,20 @@
 
 namespace folioset::word {
 
+// The package and first section an editor works on. A save held for the next open of the same
+// path hands them on, shared, to the editor of that open.
+struct EditedDocument {
+    std::shared_ptr<docx::Package> package;
+    // Its changes are spliced into the main part only when the package is written, so the next
+    // editor must go on from it rather than read the section again.
+    std::shared_ptr<std::optional<FirstSection>> section;
+
+    static EditedDocument open(const std::string& path);
+};
+
 class StoryEditor {
   public:
-    explicit StoryEditor(const std::string& path);
+    explicit StoryEditor(EditedDocument document);
 
     const docx::Package& package() const { return package_; }
     const std::string& path() const { return package_.path(); }
@@ -54,6 +65,8 @@ class StoryEditor {
 
     // Replaces the file at `path` whole, or leaves it untouched and raises.
     void save(const std::string& path);
+    // Makes the changes a save writes, without writing; the document as a save would leave it.
+    const EditedDocument& saveInMemory();
 
   private:
     enum class Where { StoryStart, StoryEnd, WholeStory, At };
@@ -68,10 +81,11 @@ class StoryEditor {
     // The insertion point in `root`, adding the paragraph that a story ending in a table keeps.
     InsertionPoint resolve(pugi::xml_node root);
 
-    docx::Package package_;
+    EditedDocument document_;
+    docx::Package& package_;
     int storedViewType_;
     int viewType_;
-    std::optional<FirstSection> section_;
+    std::optional<FirstSection>& section_;
     bool inStory_ = false;
     StoryKind storyKind_ = StoryKind::Header;
     std::string storyType_;

@@ -43,6 +43,9 @@ class RecordingOperations : public WordOperations {
         record("ReplaceFooter(" + p + "," + t + ")");
     }
     void PasteFooter(const std::string& p) override { record("PasteFooter(" + p + ")"); }
+    void holdDocument(const std::string& p) override { recordHold("hold(" + p + ")"); }
+    void writeHeldDocument(const std::string& p) override { recordHold("write(" + p + ")"); }
+    void dropHeldDocument(const std::string& p) override { recordHold("drop(" + p + ")"); }
     bool CheckWordOpen(const std::vector<std::string>&) override {
         events_.push_back("CheckWordOpen");
         return declineAtWordQuestion;
@@ -53,8 +56,16 @@ class RecordingOperations : public WordOperations {
     // `failWithPlainException` is set.
     std::string failAt;
     bool failWithPlainException = false;
+    // Whether holding a document's saves shows among the events.
+    bool recordHolds = false;
 
   private:
+    void recordHold(const std::string& call) {
+        if (recordHolds) {
+            record(call);
+        }
+    }
+
     void record(const std::string& call) {
         events_.push_back(call);
         if (call != failAt) {
@@ -194,6 +205,66 @@ TEST(BatchApplyTest, OneDocumentWithTheDefaultOptions) {
     EXPECT_EQ(run.result.failed, 0);
 }
 
+struct HoldCase {
+    const char* name;
+    HeaderFooterOptions options;
+    std::string failAt;
+    Events expected;
+};
+
+void PrintTo(const HoldCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class BatchApplyHoldTest : public ::testing::TestWithParam<HoldCase> {};
+
+// Both sides make one write; when the footer fails, the header's edit is made again and
+// written on its own, so the document ends as the header's own save would have left it.
+TEST_P(BatchApplyHoldTest, BothSidesAreWrittenOnceAndAFailedFooterKeepsTheHeader) {
+    ApplyRun run;
+    run.operations.recordHolds = true;
+    run.operations.failAt = GetParam().failAt;
+    run.apply({"/a.docx"}, GetParam().options);
+    EXPECT_THAT(operationsOf(run.events), ElementsAreArray(GetParam().expected));
+    EXPECT_EQ(run.result.failed, GetParam().failAt.empty() ? 0 : 1);
+}
+
+const HeaderFooterOptions kFromFile{{HeaderFooterAction::UseFromFile, "", "/h.docx"},
+                                    {HeaderFooterAction::Replace, "F", ""}};
+const HeaderFooterOptions kHeaderOnly{{HeaderFooterAction::Append, "H", ""},
+                                      {HeaderFooterAction::None, "", ""}};
+const HeaderFooterOptions kFooterOnly{{HeaderFooterAction::None, "", ""},
+                                      {HeaderFooterAction::Append, "F", ""}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BatchApplyHoldTest,
+    ::testing::Values(HoldCase{"BothSides",
+                               kDefaults,
+                               "",
+                               {"hold(/a.docx)", "AppendToHeader(/a.docx,)",
+                                "AppendToFooter(/a.docx,)", "write(/a.docx)"}},
+                      HoldCase{"FooterFails",
+                               kFromFile,
+                               "ReplaceFooter(/a.docx,F)",
+                               {"hold(/a.docx)", "CopyHeaderFromFile(/h.docx)",
+                                "PasteHeader(/a.docx)", "ReplaceFooter(/a.docx,F)", "drop(/a.docx)",
+                                "CopyHeaderFromFile(/h.docx)", "PasteHeader(/a.docx)"}},
+                      HoldCase{"HeaderFails",
+                               kFromFile,
+                               "CopyHeaderFromFile(/h.docx)",
+                               {"hold(/a.docx)", "CopyHeaderFromFile(/h.docx)", "drop(/a.docx)"}},
+                      HoldCase{"WriteFails",
+                               kDefaults,
+                               "write(/a.docx)",
+                               {"hold(/a.docx)", "AppendToHeader(/a.docx,)",
+                                "AppendToFooter(/a.docx,)", "write(/a.docx)"}},
+                      HoldCase{"HeaderOnly",
+                               kHeaderOnly,
+                               "",
+                               {"hold(/a.docx)", "AppendToHeader(/a.docx,H)", "write(/a.docx)"}},
+                      HoldCase{"FooterOnly", kFooterOnly, "", {"AppendToFooter(/a.docx,F)"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct ProgressCase {
     int documents;
     std::vector<float> expected;
@@ -309,8 +380,10 @@ TEST(BatchApplyTest, AnUnforeseenExceptionIsReportedAsTheDocumentsFailure) {
                 ElementsAre("failure /a.docx: out of memory. | The run stopped at document 1 of 2: "
                             "document 2 was not touched. Document 1 got its header but not its "
                             "footer."));
+    // The header's edit is made again on its own after the failed footer.
     EXPECT_THAT(operationsOf(run.events),
-                ElementsAre("AppendToHeader(/a.docx,)", "AppendToFooter(/a.docx,)"));
+                ElementsAre("AppendToHeader(/a.docx,)", "AppendToFooter(/a.docx,)",
+                            "AppendToHeader(/a.docx,)"));
     EXPECT_EQ(run.events.back(), "progress 0");
     EXPECT_EQ(run.result.outcome, ApplyOutcome::Stopped);
 }

@@ -181,6 +181,70 @@ INSTANTIATE_TEST_SUITE_P(TitlePage, MissingStory,
                                            TitlePageRow{"<w:titlePg w:val=\"false\"/>", "default"},
                                            TitlePageRow{"<w:titlePg w:val=\"off\"/>", "default"}));
 
+struct HeldRow {
+    const char* name;
+    std::string body;
+};
+
+void PrintTo(const HeldRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class HeldSaves : public WordLayer, public ::testing::WithParamInterface<HeldRow> {};
+
+// A held save is written once, when asked, and gives what the two saves give one after the
+// other, even when both steps add a reference to the same section properties.
+TEST_P(HeldSaves, WriteOnceWhatTwoSavesInARowWrite) {
+    const std::string twice = dir.file("twice.docx");
+    files::writePackage(twice, files::minimalDocx(GetParam().body));
+    make(files::minimalDocx(GetParam().body));
+    const auto original = files::readFile(path);
+
+    testing::appendText(factory, twice, wdSeekCurrentPageHeader, "Head");
+    testing::appendText(factory, twice, wdSeekCurrentPageFooter, "Foot");
+
+    factory.holdSaves(path);
+    testing::appendText(factory, path, wdSeekCurrentPageHeader, "Head");
+    testing::appendText(factory, path, wdSeekCurrentPageFooter, "Foot");
+    EXPECT_EQ(files::readFile(path), original) << "written before the last step";
+    factory.writeHeld(path);
+
+    const docx::Package expected(twice);
+    const docx::Package held(path);
+    ASSERT_EQ(held.partNames(), expected.partNames());
+    for (const std::string& part : expected.partNames()) {
+        EXPECT_EQ(held.readBytes(part), expected.readBytes(part)) << part;
+    }
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageHeader), "Head");
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageFooter), "Foot");
+
+    // Holding ended with the write: the next save is written at once.
+    testing::appendText(factory, path, wdSeekCurrentPageFooter, "!");
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageFooter), "Foot!");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, HeldSaves,
+    ::testing::Values(HeldRow{"NoSectionProperties", "<w:p/>"}, HeldRow{"EmptyBody", ""},
+                      HeldRow{"SectionWithoutStories", "<w:p/><w:sectPr><w:pgSz/></w:sectPr>"},
+                      HeldRow{"ParagraphSection",
+                              "<w:p><w:pPr><w:sectPr/></w:pPr></w:p><w:p/><w:sectPr/>"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(WordLayer, ADroppedHoldWritesNothing) {
+    make(files::minimalDocx("<w:p/>"));
+    const auto original = files::readFile(path);
+    factory.holdSaves(path);
+    testing::appendText(factory, path, wdSeekCurrentPageHeader, "Head");
+    factory.dropHeld(path);
+    factory.writeHeld(path);
+    EXPECT_EQ(files::readFile(path), original);
+    // The next open reads the file again.
+    testing::appendText(factory, path, wdSeekCurrentPageFooter, "Foot");
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageHeader), "");
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageFooter), "Foot");
+}
+
 TEST_F(WordLayer, AppendingNothingToAMissingStoryCreatesNothing) {
     make(files::minimalDocx("<w:p/><w:sectPr/>"));
     const auto before = files::rawEntries(path);
