@@ -1,5 +1,8 @@
 // The floor of a safe rewrite: every file is copied to a temporary file in its own folder, flushed
 // with fsync, renamed over itself, and its folder flushed. Prints the wall time it took.
+// With --unpack-main, each file's word/document.xml is also unpacked once (its checksum checked),
+// the least an edit of a Word document has to read.
+//   folioset-bench-durable-copy [--unpack-main] FILE...
 
 #include <chrono>
 #include <cstdio>
@@ -8,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include <zip.h>
 
 namespace {
 
@@ -55,23 +60,54 @@ bool durableCopy(const std::string& path, std::vector<char>& buffer) {
     return ok;
 }
 
+bool unpackMain(const std::string& path, std::vector<char>& buffer) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        return false;
+    }
+    zip_file_t* file = zip_fopen(archive, "word/document.xml", 0);
+    bool ok = file != nullptr;
+    while (ok) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+    }
+    if (file != nullptr) {
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
+    int first = 1;
+    const bool unpack = argc > 1 && std::string(argv[1]) == "--unpack-main";
+    if (unpack) {
+        ++first;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--unpack-main] FILE...\n", argv[0]);
         return 2;
     }
     std::vector<char> buffer(1 << 20);
     const auto start = std::chrono::steady_clock::now();
     int failed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
+        if (unpack && !unpackMain(argv[i], buffer)) {
+            std::fprintf(stderr, "%s: could not unpack word/document.xml\n", argv[i]);
+            ++failed;
+        }
         if (!durableCopy(argv[i], buffer)) {
             std::fprintf(stderr, "%s: could not copy\n", argv[i]);
             ++failed;
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("durable copy of %d files: %.3f s\n", argc - 1, took.count());
+    std::printf("durable copy of %d files: %.3f s\n", argc - first, took.count());
     return failed == 0 ? 0 : 1;
 }

@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the benchmark's documents: COUNT .docx files of mixed sizes into FOLDER.
+"""Writes the benchmark's documents into FOLDER. The same seed always gives the same files, so two
+runs measure the same work.
 
-Most are text-only (a few to a few thousand paragraphs, with a header and a footer), about a third
-carry pictures (incompressible PNGs, half a megabyte to a few megabytes in all) and one is a 50 MB
-document. The same seed always gives the same files, so two runs measure the same work.
+--kind mixed (default): COUNT documents of mixed sizes. Most are text-only (a few to a few thousand
+  paragraphs, with a header and a footer), about a third carry pictures (incompressible PNGs, half a
+  megabyte to a few megabytes in all) and one is a 50 MB document.
+--kind small: COUNT small text documents (5 to 300 paragraphs).
+--kind pictures: COUNT documents with 0.5 to 4 MB of pictures and a few hundred paragraphs.
+--kind text: text-only documents whose word/document.xml unpacks to about 1, 5, 20 and 50 MB.
+--kind source: one document whose header and footer each hold SOURCE_MB of pictures, the source
+  of a copy from a file.
+--kind tree: COUNT empty files (a tenth of them .docx) in folders three levels deep, for the walk.
 
-    make_corpus.py FOLDER [--count 1000] [--seed 1] [--big-mb 50]
+    make_corpus.py FOLDER [--kind mixed] [--count 1000] [--seed 1] [--big-mb 50] [--source-mb 30]
 """
 
 import argparse
@@ -61,19 +68,27 @@ def drawing(rid, n):
         f'</wp:inline></w:drawing></w:r>')
 
 
-def story(tag, text):
+def story(tag, text, pictures=""):
     return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-            f'<w:{tag} xmlns:w="{W}" xmlns:r="{R}"><w:p><w:pPr><w:jc w:val="center"/></w:pPr>'
-            f'<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">{text}</w:t></w:r></w:p></w:{tag}>')
+            f'<w:{tag} xmlns:w="{W}" xmlns:r="{R}" '
+            f'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing">'
+            f'<w:p><w:pPr><w:jc w:val="center"/></w:pPr>'
+            f'<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">{text}</w:t></w:r>{pictures}</w:p></w:{tag}>')
 
 
-def write_document(path, rng, paragraphs, image_bytes):
+def pictures_of(rng, image_bytes):
     images = []
     while image_bytes > 0:
         side = max(16, min(1024, int((min(image_bytes, 3_000_000) / 3) ** 0.5)))
         data = png(side, side, rng)
         images.append(data)
         image_bytes -= len(data)
+    return images
+
+
+def write_document(path, rng, paragraphs, image_bytes, story_image_bytes=0):
+    images = pictures_of(rng, image_bytes)
+    story_images = {tag: pictures_of(rng, story_image_bytes) for tag in ("hdr", "ftr")}
 
     body = []
     for i in range(paragraphs):
@@ -117,8 +132,17 @@ def write_document(path, rng, paragraphs, image_bytes):
         z.writestr("word/_rels/document.xml.rels",
                    f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="{PKG_RELS}">'
                    + "".join(rels) + '</Relationships>')
-        z.writestr("word/header1.xml", story("hdr", "Benchmark header"))
-        z.writestr("word/footer1.xml", story("ftr", "Benchmark footer"))
+        for tag, name, text in (("hdr", "header1", "Benchmark header"), ("ftr", "footer1", "Benchmark footer")):
+            runs = "".join(drawing(f"rIdPic{n}", 1000 + n) for n, _ in enumerate(story_images[tag], start=1))
+            z.writestr(f"word/{name}.xml", story(tag, text, runs))
+            if story_images[tag]:
+                z.writestr(f"word/_rels/{name}.xml.rels",
+                           f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="{PKG_RELS}">'
+                           + "".join(f'<Relationship Id="rIdPic{n}" Type="{RT}/image" Target="media/{name}-{n}.png"/>'
+                                     for n, _ in enumerate(story_images[tag], start=1))
+                           + '</Relationships>')
+                for n, data in enumerate(story_images[tag], start=1):
+                    z.writestr(f"word/media/{name}-{n}.png", data)
         z.writestr("word/settings.xml",
                    f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:settings xmlns:w="{W}">'
                    '<w:evenAndOddHeaders/><w:defaultTabStop w:val="708"/></w:settings>')
@@ -136,10 +160,37 @@ def main():
     parser.add_argument("--count", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--big-mb", type=int, default=50)
+    parser.add_argument("--source-mb", type=int, default=30)
+    parser.add_argument("--kind", default="mixed",
+                        choices=("mixed", "small", "pictures", "text", "source", "tree"))
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
     os.makedirs(args.folder, exist_ok=True)
+    name = lambda i: os.path.join(args.folder, f"doc{i:04d}.docx")
+    if args.kind == "small":
+        for i in range(args.count):
+            write_document(name(i), rng, rng.randint(5, 300), 0)
+        return
+    if args.kind == "pictures":
+        for i in range(args.count):
+            write_document(name(i), rng, rng.randint(20, 400), rng.randint(500_000, 4_000_000))
+        return
+    if args.kind == "text":
+        # About 150 bytes of document.xml per paragraph.
+        sizes = [1] * 6 + [5] * 3 + [20] * 2 + [50]
+        for i, mb in enumerate(sizes):
+            write_document(name(i), rng, mb * 1_000_000 // 150, 0)
+        return
+    if args.kind == "source":
+        write_document(os.path.join(args.folder, "source.docx"), rng, 20, 0, args.source_mb * 1_000_000)
+        return
+    if args.kind == "tree":
+        for i in range(args.count):
+            folder = os.path.join(args.folder, f"a{i % 10}", f"b{i // 10 % 10}", f"c{i // 100 % 100}")
+            os.makedirs(folder, exist_ok=True)
+            open(os.path.join(folder, f"f{i}.docx" if i % 7 == 0 else f"f{i}.txt"), "w").close()
+        return
     for i in range(args.count):
         path = os.path.join(args.folder, f"doc{i:04d}.docx")
         if i == 0:
