@@ -7,11 +7,11 @@
 #include "app/ListViewItems.h"
 #include "app/PictureButton.h"
 #include "app/PointerFile.h"
+#include "app/PointerFolder.h"
 #include "app/QtDialogs.h"
 #include "app/Twips.h"
 #include "app/WindowCursor.h"
-#include "word/DocxApplication.h"
-#include "word/transfer/DocxStoryTransfer.h"
+#include "engine/Engine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -76,7 +76,10 @@ class Placement : public PlaceableForm {
 
 Form1Services Form1Services::forThisProgram() {
     Form1Services services;
-    services.programFolder = QCoreApplication::applicationDirPath();
+    const std::string pointerFolder =
+        pointerFilesFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                           FOLIOSET_POINTER_FILES_FOLDER);
+    services.programFolder = QFile::decodeName(QByteArray::fromStdString(pointerFolder));
     services.draw = drawFromClock;
     services.openBrowser = openInDesktopBrowser;
     return services;
@@ -86,8 +89,7 @@ Form1::Form1(Form1Services services)
     : services_(std::move(services)),
       ownDialogs_(services_.dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
       dialogs_(services_.dialogs != nullptr ? services_.dialogs : ownDialogs_.get()),
-      commonDialog1_(*dialogs_),
-      wordFactory_(std::make_unique<word::DocxApplicationFactory>(word::makeDocxStoryTransfer())) {
+      commonDialog1_(*dialogs_), wordFactory_(engine::makeApplicationFactory()) {
     windowCursor_ = new WindowCursor(*this);
     buildControls();
     listItems_ = std::make_unique<ListViewItems>(*listView1_);
@@ -267,7 +269,7 @@ void Form1::wireMouseMoves() {
         {check2_, &Form1::Check2_MouseMove},   {check3_, &Form1::Check3_MouseMove},
         {check6_, &Form1::Check6_MouseMove},   {check7_, &Form1::Check7_MouseMove},
     };
-    // A move belongs to the control under the pointer alone, as on the original platform: it
+    // A move belongs to the control under the pointer alone, as Windows delivers mouse moves: it
     // never passes on to the frame or window behind, so a place without a handler changes
     // nothing. Only places with a handler follow the pointer without a button held.
     setMouseTracking(true);

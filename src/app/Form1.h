@@ -53,7 +53,8 @@ enum class StartupStep {
 
 // What the window takes from its surroundings; tests replace each part.
 struct Form1Services {
-    // The folder that holds the program, without a trailing separator.
+    // The folder the pointer files are read from, without a trailing separator: the program's
+    // own in the build, the installed data folder otherwise (see pointerFilesFolder).
     QString programFolder;
     UniformDraw draw = drawFromClock;
     BrowserLauncher openBrowser;

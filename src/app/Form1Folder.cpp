@@ -1,7 +1,7 @@
 #include "app/Form1.h"
 
+#include "core/Error.h"
 #include "doclist/AddFolder.h"
-#include "docx/Error.h"
 
 #include <QCoreApplication>
 

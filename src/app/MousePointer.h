@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Pointer.h"
+
 #include <cstdint>
 
 namespace folioset::app {
@@ -7,9 +9,9 @@ namespace folioset::app {
 // The window-wide pointer setting, `MousePointer`.
 using MousePointerValue = std::int16_t;
 
-inline constexpr MousePointerValue vbDefault = 0;
+inline constexpr auto vbDefault = static_cast<MousePointerValue>(kPointerDefault);
 inline constexpr MousePointerValue vbArrow = 1;
-inline constexpr MousePointerValue vbHourglass = 11;
+inline constexpr auto vbHourglass = static_cast<MousePointerValue>(kPointerHourglass);
 inline constexpr MousePointerValue vbCustom = 99;
 
 // What a place with a mouse-move handler does to the pointer.

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleMessageBox.h"
 #include "cli/ConsoleView.h"
+#include "core/Version.h"
 #include "doclist/AddFolder.h"
 #include "docx/DurableReplace.h"
 #include "headerfooter/BatchApply.h"
@@ -102,6 +103,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     const CommandLine& commandLine = parsed.commandLine;
     if (commandLine.help) {
         out << helpText();
+        return kExitDone;
+    }
+    if (commandLine.version) {
+        out << kProgram << ' ' << kVersion << '\n';
         return kExitDone;
     }
     if (commandLine.sources.empty()) {

@@ -107,6 +107,8 @@ class Parser {
             flag = &result_.commandLine.keepGoing;
         } else if (name == "--help" || name == "-h") {
             flag = &result_.commandLine.help;
+        } else if (name == "--version") {
+            flag = &result_.commandLine.version;
         }
         if (flag == nullptr) {
             fail("unknown option " + name + ".");
@@ -229,6 +231,7 @@ A side without an option is left alone.
                           is open in another program
   --keep-going            report a document that fails and go on with the next
   -h, --help              show this help and exit
+      --version           show the version and exit
 
 TEXT is typed exactly as given, spaces included: nothing is added, and "\n" stays a
 backslash followed by an n. A real line break in TEXT (in bash: $'one\ntwo') starts a

@@ -23,6 +23,7 @@ struct CommandLine {
     bool yes = false;
     bool keepGoing = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {

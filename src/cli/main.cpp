@@ -1,6 +1,5 @@
 #include "cli/Cli.h"
-#include "word/DocxApplication.h"
-#include "word/transfer/DocxStoryTransfer.h"
+#include "engine/Engine.h"
 
 #include <unistd.h>
 
@@ -12,9 +11,9 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        folioset::word::DocxApplicationFactory factory(folioset::word::makeDocxStoryTransfer());
+        const auto factory = folioset::engine::makeApplicationFactory();
         const folioset::cli::Environment environment{
-            factory, folioset::headerfooter::systemProcesses(), isatty(STDIN_FILENO) == 1,
+            *factory, folioset::headerfooter::systemProcesses(), isatty(STDIN_FILENO) == 1,
             isatty(STDERR_FILENO) == 1};
         return folioset::cli::run(args, std::cin, std::cout, std::cerr, environment);
     } catch (const std::exception& error) {

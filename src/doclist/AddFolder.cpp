@@ -1,6 +1,6 @@
 #include "doclist/AddFolder.h"
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 #include <algorithm>
 #include <vector>
@@ -79,7 +79,7 @@ SkippedFolders AddFolderDocuments(AddFolderWindow& window) {
     if (folder.empty()) {
         return {};
     }
-    window.setMousePointer(AddFolderWindow::kPointerHourglass);
+    window.setMousePointer(kPointerHourglass);
     SkippedFolders skipped;
     try {
         skipped = AddDocumentsInFolder(
@@ -88,10 +88,10 @@ SkippedFolders AddFolderDocuments(AddFolderWindow& window) {
             [&window] { window.yieldToEvents(); });
     } catch (...) {
         // The window must not stay busy after a failed walk.
-        window.setMousePointer(AddFolderWindow::kPointerDefault);
+        window.setMousePointer(kPointerDefault);
         throw;
     }
-    window.setMousePointer(AddFolderWindow::kPointerDefault);
+    window.setMousePointer(kPointerDefault);
     return skipped;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Pointer.h"
 #include "doclist/FolderWalk.h"
 
 #include <functional>
@@ -18,9 +19,6 @@ using AddDocument = std::function<void(const std::string& path)>;
 // QCoreApplication::processEvents as the yield; tests put a scripted double in its place.
 class AddFolderWindow {
   public:
-    static constexpr int kPointerDefault = 0;
-    static constexpr int kPointerHourglass = 11;
-
     virtual ~AddFolderWindow() = default;
 
     // The modal text prompt under the application's title; empty when cancelled.

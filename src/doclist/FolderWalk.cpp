@@ -1,7 +1,7 @@
 #include "doclist/FolderWalk.h"
 
+#include "core/Error.h"
 #include "doclist/Wildcard.h"
-#include "docx/Error.h"
 
 #include <dirent.h>
 #include <fcntl.h>

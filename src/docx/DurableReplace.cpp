@@ -17,7 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 namespace folioset::docx {
 

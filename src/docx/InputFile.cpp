@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Ole2.h"
 
 namespace folioset::docx {

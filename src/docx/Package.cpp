@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/InputFile.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"

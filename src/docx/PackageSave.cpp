@@ -2,8 +2,8 @@
 #include <cstring>
 #include <deque>
 
+#include "core/Error.h"
 #include "docx/DurableReplace.h"
-#include "docx/Error.h"
 #include "docx/Package.h"
 #include "docx/PackageState.h"
 #include "docx/ZipFileSink.h"

@@ -1,6 +1,6 @@
 #include "docx/XmlPart.h"
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 namespace folioset::docx {
 

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "docx/Error.h"
+#include "core/Error.h"
+#include "core/Pointer.h"
 #include "headerfooter/HeaderFooterOptions.h"
 #include "headerfooter/WordOperations.h"
 
 #include <string>
 
 namespace folioset::headerfooter {
-
-// Window pointer values the run sets.
-inline constexpr int kPointerDefault = 0;
-inline constexpr int kPointerHourglass = 11;
 
 inline constexpr const char* kDoneMessage = "Done.";
 inline constexpr const char* kNoFilesMessage = "No files added.";

@@ -1,6 +1,6 @@
 #include "headerfooter/Word1.h"
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "headerfooter/OpenElsewhere.h"
 #include "headerfooter/WordDetection.h"
 

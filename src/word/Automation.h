@@ -40,7 +40,8 @@ class Selection {
     virtual void typeText(std::string_view text) = 0;
 };
 
-// Serves both Window.View (type) and Pane.View (seekView), as in the original object model.
+// Serves both Window.View (type) and Pane.View (seekView), as one View object does in Word's
+// automation model.
 class View {
   public:
     virtual ~View() = default;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Package.h"
 #include "word/DocxDocument.h"
 

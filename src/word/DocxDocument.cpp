@@ -1,6 +1,6 @@
 #include "word/DocxDocument.h"
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 namespace folioset::word {
 

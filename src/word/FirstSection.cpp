@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Error.h"
 #include "docx/ContentTypes.h"
-#include "docx/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "docx/XmlPart.h"

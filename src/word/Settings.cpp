@@ -6,8 +6,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/Error.h"
 #include "docx/ContentTypes.h"
-#include "docx/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 

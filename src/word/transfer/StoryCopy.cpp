@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "word/transfer/DefinitionsCopy.h"

@@ -1,0 +1,47 @@
+# What `cmake --install` lays out under the prefix, and the Debian package CPack makes of it.
+#   bin/folioset, bin/folioset-cli
+#   share/folioset/            the pointer files the window reads at run time
+#   share/applications/        the desktop entry
+#   share/icons/hicolor/       the icon
+#   share/metainfo/            the AppStream description
+#   share/man/man1/            the manual page of folioset-cli
+#   share/doc/folioset/        the licence, as copyright
+install(TARGETS folioset-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/folioset-cli.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/folioset RENAME copyright)
+
+if(TARGET folioset)
+    install(TARGETS folioset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/HAND-M.CUR ${PROJECT_SOURCE_DIR}/resources/drag.ico
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/folioset)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/folioset.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/folioset.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/folioset.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME folioset)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Folioset developers")
+set(CPACK_PACKAGE_CONTACT "The Folioset developers <folioset@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "puts page headers and footers into many Word documents at once")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Folioset appends text to, replaces, or copies from another document the page header and\n\
+footer of every Word document in a list, in a Qt window (folioset) or from a terminal\n\
+(folioset-cli). Each document is written over its own file, replaced whole or not at all.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from dpkg-shlibdeps; the font the window is laid out for is not a library.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+include(CPack)
