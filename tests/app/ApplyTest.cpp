@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include "docx/Package.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,10 +15,8 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using folioset::app::Form1;
@@ -28,17 +27,9 @@ using folioset::headerfooter::ProcessInfo;
 
 namespace {
 
-const fs::path kCorpus = FOLIOSET_CORPUS_DIR;
 const char* const kFirst = "docx4j__header-simple-plus-image.docx";
 const char* const kSecond = "docx4j__simple_hf_none.docx";
 const char* const kBad = "bad/made__zero-byte.docx";
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // The parts of the document, among `prefix`..., whose XML holds `text`.
 int partsHolding(const fs::path& path, const std::string& prefix, const std::string& text) {
@@ -87,7 +78,7 @@ class ApplyTest : public QObject {
 
     fs::path copyOf(const char* name, const char* as) {
         const fs::path target = documents_->path() / as;
-        fs::copy_file(kCorpus / name, target);
+        fs::copy_file(folioset::testing::documentPath(name), target);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
         return target;
     }
@@ -103,9 +94,6 @@ class ApplyTest : public QObject {
 
   private slots:
     void init() {
-        if (!fs::is_directory(kCorpus)) {
-            QSKIP("no corpus");
-        }
         documents_ = std::make_unique<folioset::testing::TempDir>();
         dialogs_ = std::make_unique<WatchingDialogs>();
         lookWhileShown_.clear();
@@ -157,7 +145,7 @@ class ApplyTest : public QObject {
         const fs::path first = copyOf(kFirst, "first.docx");
         const fs::path bad = copyOf(kBad, "empty.docx");
         const fs::path third = copyOf(kSecond, "third.docx");
-        const std::string thirdBefore = fileBytes(third);
+        const std::string thirdBefore = folioset::testing::readFile(third);
         for (const fs::path& document : {first, bad, third}) {
             form_->AddDocumentToList(document.string());
         }
@@ -175,7 +163,7 @@ class ApplyTest : public QObject {
                                  "changed."),
                  shown.c_str());
         QCOMPARE(partsHolding(first, "word/footer", "FoliosetFooterMark"), 1);
-        QCOMPARE(fileBytes(third), thirdBefore);
+        QCOMPARE(folioset::testing::readFile(third), thirdBefore);
         QCOMPARE(form_->MousePointer(), vbDefault);
         QCOMPARE(form_->ProgressBar1().value(), 0);
     }
@@ -186,7 +174,7 @@ class ApplyTest : public QObject {
             {"soffice.bin", {"/usr/lib/libreoffice/program/soffice.bin"}}});
         openWindow(running);
         const fs::path first = copyOf(kFirst, "first.docx");
-        const std::string before = fileBytes(first);
+        const std::string before = folioset::testing::readFile(first);
         form_->AddDocumentToList(first.string());
         dialogs_->nextYesNo(false);
 
@@ -194,7 +182,7 @@ class ApplyTest : public QObject {
 
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
         QVERIFY(dialogs_->shown[0].rfind("question: Word may be open.", 0) == 0);
-        QCOMPARE(fileBytes(first), before);
+        QCOMPARE(folioset::testing::readFile(first), before);
         QCOMPARE(form_->MousePointer(), vbDefault);
         QCOMPARE(form_->ProgressBar1().value(), 0);
     }

@@ -1,4 +1,5 @@
 #include "app/CommonDialog.h"
+#include "support/TestNames.h"
 
 #include "ScriptedDialogs.h"
 
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommonDialogResultTest,
                                            ResultCase{"OneFile", {"/docs/a.doc"}, "/docs/a.doc"},
                                            ResultCase{"SeveralFiles",
                                                       {"/docs/a.doc", "/docs/b.doc"},
-                                                      "/docs\0a.doc\0b.doc"s}));
+                                                      "/docs\0a.doc\0b.doc"s}),
+                         folioset::testing::RowName());
 
 struct LimitCase {
     const char* name;
@@ -95,7 +97,8 @@ TEST_P(CommonDialogLimitTest, ATextLongerThanMaxFileSizeIsToldAndAddsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommonDialogLimitTest,
                          ::testing::Values(LimitCase{"JustFits", 14, true},
-                                           LimitCase{"OneCharacterOver", 13, false}));
+                                           LimitCase{"OneCharacterOver", 13, false}),
+                         folioset::testing::RowName());
 
 } // namespace
 } // namespace folioset::app

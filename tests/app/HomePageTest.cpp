@@ -1,4 +1,5 @@
 #include "app/HomePage.h"
+#include "support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,14 @@ TEST_P(HomePageTicketTest, IsFloorOfAHundredfoldPlusOne) {
     EXPECT_EQ(homePageTicket(GetParam().value), GetParam().ticket);
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, HomePageTicketTest,
-                         ::testing::Values(Draw{0.0, 1}, Draw{0.0099999, 1}, Draw{0.06, 7},
-                                           Draw{0.0699999, 7}, Draw{0.07, 8}, Draw{0.5, 51},
-                                           Draw{0.9999999999, 100},
-                                           // Out of range draws of a foreign source still give
-                                           // a ticket from 1 to 100.
-                                           Draw{1.0, 100}, Draw{-0.5, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Draws, HomePageTicketTest,
+    ::testing::Values(Draw{0.0, 1}, Draw{0.0099999, 1}, Draw{0.06, 7}, Draw{0.0699999, 7},
+                      Draw{0.07, 8}, Draw{0.5, 51}, Draw{0.9999999999, 100},
+                      // Out of range draws of a foreign source still give
+                      // a ticket from 1 to 100.
+                      Draw{1.0, 100}, Draw{-0.5, 1}),
+    folioset::testing::rowNameBy([](const Draw& d) { return std::to_string(d.value); }));
 
 TEST(OpenHomePageAtRandom, TicketSevenOpensTheHomePage) {
     std::vector<std::string> opened;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Form1.h"
-#include "headerfooter/ProcessSource.h"
+#include "support/ScriptedDoubles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,17 +28,6 @@ inline app::Form1Services windowServices(const QString& folder,
     };
     return services;
 }
-
-// The running programs the Apply run sees: none, or these.
-class FixedProcesses : public headerfooter::ProcessSource {
-  public:
-    explicit FixedProcesses(std::vector<headerfooter::ProcessInfo> processes = {})
-        : processes_(std::move(processes)) {}
-    std::vector<headerfooter::ProcessInfo> processes() const override { return processes_; }
-
-  private:
-    std::vector<headerfooter::ProcessInfo> processes_;
-};
 
 // Copies one of the project's resource files into `folder`.
 inline bool copyResource(const QString& name, const QString& folder) {

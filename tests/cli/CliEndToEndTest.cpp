@@ -1,10 +1,10 @@
 #include "cli/Cli.h"
 
-#include "ScriptedDoubles.h"
 #include "docx/Package.h"
+#include "engine/Engine.h"
+#include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
-#include "word/DocxApplication.h"
-#include "word/transfer/DocxStoryTransfer.h"
+#include "support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-const fs::path kCorpus = FOLIOSET_CORPUS_DIR;
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::string_view localName(const pugi::xml_node& node) {
     const std::string_view name = node.name();
@@ -70,16 +61,10 @@ std::string storyText(const fs::path& path, const std::string& kind) {
 
 class CliEndToEndTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!fs::is_directory(kCorpus)) {
-            GTEST_SKIP() << "no corpus at " << kCorpus;
-        }
-    }
-
     fs::path copyOf(const std::string& corpusName, const std::string& as = "") {
         const fs::path target =
             dir_.path() / (as.empty() ? fs::path(corpusName).filename().string() : as);
-        fs::copy_file(kCorpus / corpusName, target);
+        fs::copy_file(testing::documentPath(corpusName), target);
         // The corpus is kept read-only; the copies are ours to change.
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::add);
@@ -87,12 +72,12 @@ class CliEndToEndTest : public ::testing::Test {
     }
 
     int run(std::vector<std::string> args) {
-        word::DocxApplicationFactory factory(word::makeDocxStoryTransfer());
+        const auto factory = engine::makeApplicationFactory();
         const testing::FixedProcesses noWordProcessor;
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
-        const Environment environment{factory, noWordProcessor, false, false};
+        const Environment environment{*factory, noWordProcessor, false, false};
         const int status = cli::run(args, in, out, err, environment);
         err_ = err.str();
         return status;
@@ -145,14 +130,14 @@ TEST_P(CliBadFileTest, StopsAtTheBadFileAndLeavesItUnchanged) {
     const auto first = copyOf("docxcompose__header_footer.docx", "first.docx");
     const auto bad = copyOf(GetParam().badFile, "bad.docx");
     const auto last = copyOf("docxrs__header_footer.docx", "last.docx");
-    const std::string badBytes = fileBytes(bad);
-    const std::string lastBytes = fileBytes(last);
+    const std::string badBytes = testing::readFile(bad);
+    const std::string lastBytes = testing::readFile(last);
 
     EXPECT_EQ(run({"--header-append", " X", first, bad, last}), kExitDocumentFailed);
 
     EXPECT_EQ(storyText(first, "header"), "Header HHHHH X");
-    EXPECT_EQ(fileBytes(bad), badBytes);
-    EXPECT_EQ(fileBytes(last), lastBytes);
+    EXPECT_EQ(testing::readFile(bad), badBytes);
+    EXPECT_EQ(testing::readFile(last), lastBytes);
     EXPECT_THAT(err_, HasSubstr("folioset-cli: " + bad.string() + ": "));
     EXPECT_THAT(err_, HasSubstr("The run stopped at document 2 of 3: document 1 was changed, "
                                 "document 3 was not touched. Document 2 was not changed."));
@@ -163,14 +148,14 @@ TEST_P(CliBadFileTest, KeepGoingDoesTheOthers) {
     const auto first = copyOf("docxcompose__header_footer.docx", "first.docx");
     const auto bad = copyOf(GetParam().badFile, "bad.docx");
     const auto last = copyOf("docxrs__header_footer.docx", "last.docx");
-    const std::string badBytes = fileBytes(bad);
+    const std::string badBytes = testing::readFile(bad);
 
     EXPECT_EQ(run({"--keep-going", "--footer-replace", "Y", first, bad, last}),
               kExitDocumentFailed);
 
     EXPECT_EQ(storyText(first, "footer"), "Y");
     EXPECT_EQ(storyText(last, "footer"), "Y");
-    EXPECT_EQ(fileBytes(bad), badBytes);
+    EXPECT_EQ(testing::readFile(bad), badBytes);
     EXPECT_THAT(err_, HasSubstr("folioset-cli: " + bad.string() + ": "));
     EXPECT_THAT(err_, HasSubstr("2 of 3 documents done, 1 failed.\n"));
 }
@@ -189,7 +174,7 @@ TEST_F(CliEndToEndTest, TakesHeaderAndFooterFromAnotherDocument) {
     const auto source = copyOf("docxcompose__header_footer.docx", "source.docx");
     const auto bare = copyOf("docx4j__simple_hf_none.docx");
     const auto libreOffice = copyOf("docxrs__header_footer.docx");
-    const std::string sourceBytes = fileBytes(source);
+    const std::string sourceBytes = testing::readFile(source);
     const auto sourceTime = fs::last_write_time(source);
 
     ASSERT_EQ(run({"--header-from", source, "--footer-from", source, bare, libreOffice}), kExitDone)
@@ -199,13 +184,13 @@ TEST_F(CliEndToEndTest, TakesHeaderAndFooterFromAnotherDocument) {
         EXPECT_EQ(storyText(target, "header"), "Header HHHHH") << target;
         EXPECT_EQ(storyText(target, "footer"), "Footer FFFFF") << target;
     }
-    EXPECT_EQ(fileBytes(source), sourceBytes);
+    EXPECT_EQ(testing::readFile(source), sourceBytes);
     EXPECT_EQ(fs::last_write_time(source), sourceTime);
 }
 
 TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
     const auto target = copyOf("docxcompose__header_footer.docx");
-    const std::string targetBytes = fileBytes(target);
+    const std::string targetBytes = testing::readFile(target);
     const std::string missing = (dir_.path() / "no-such-source.docx").string();
     struct Row {
         std::vector<std::string> args;
@@ -223,7 +208,7 @@ TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
         std::vector<std::string> args = row.args;
         args.push_back(target.string());
         EXPECT_EQ(run(args), kExitDocumentFailed);
-        EXPECT_EQ(fileBytes(target), targetBytes);
+        EXPECT_EQ(testing::readFile(target), targetBytes);
         EXPECT_THAT(err_, HasSubstr("folioset-cli: " + row.message))
             << row.args[0] << " " << row.args[1];
     }
@@ -239,8 +224,8 @@ TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
     const auto nested = copyOf("docxrs__header_footer.docx", "sub/nested.docx");
     const auto lock = copyOf("docx4j__simple_hf_none.docx", "~$top.docx");
     const auto hidden = copyOf("docx4j__simple_hf_none.docx", ".versions/old.docx");
-    const std::string lockBytes = fileBytes(lock);
-    const std::string hiddenBytes = fileBytes(hidden);
+    const std::string lockBytes = testing::readFile(lock);
+    const std::string hiddenBytes = testing::readFile(hidden);
 
     ASSERT_EQ(run({"--yes", "--folder", dir_.path().string(), "--header-append", " | checked"}),
               kExitDone)
@@ -248,8 +233,8 @@ TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
 
     EXPECT_EQ(storyText(top, "header"), "Header HHHHH | checked");
     EXPECT_EQ(storyText(nested, "header"), "Hello Header | checked");
-    EXPECT_EQ(fileBytes(lock), lockBytes);
-    EXPECT_EQ(fileBytes(hidden), hiddenBytes);
+    EXPECT_EQ(testing::readFile(lock), lockBytes);
+    EXPECT_EQ(testing::readFile(hidden), hiddenBytes);
     EXPECT_THAT(err_, HasSubstr("[1/2] " + top.string() + "\n[2/2] " + nested.string() + "\n"));
     EXPECT_THAT(err_, HasSubstr("2 of 2 documents done.\n"));
 }

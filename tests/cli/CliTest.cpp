@@ -1,7 +1,8 @@
 #include "cli/Cli.h"
 
-#include "RecordingAutomation.h"
-#include "ScriptedDoubles.h"
+#include "core/Version.h"
+#include "support/RecordingAutomation.h"
+#include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -130,9 +131,18 @@ TEST(CliTest, HelpGoesToStandardOutput) {
     for (const char* option :
          {"--header-append TEXT", "--header-replace TEXT", "--header-from FILE",
           "--footer-append TEXT", "--footer-replace TEXT", "--footer-from FILE", "--yes",
-          "--keep-going", "--folder DIR", "--ext EXT"}) {
+          "--keep-going", "--folder DIR", "--ext EXT", "--version"}) {
         EXPECT_THAT(cli.out, HasSubstr(option));
     }
+    EXPECT_TRUE(cli.err.empty());
+    EXPECT_TRUE(cli.log.calls.empty());
+}
+
+// The version is CMake's, whatever else the command line holds; no document is touched.
+TEST(CliTest, VersionGoesToStandardOutput) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--version", "--header-append", "x", "x.docx"}), kExitDone);
+    EXPECT_EQ(cli.out, std::string("folioset-cli ") + kVersion + "\n");
     EXPECT_TRUE(cli.err.empty());
     EXPECT_TRUE(cli.log.calls.empty());
 }

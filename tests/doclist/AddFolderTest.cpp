@@ -1,6 +1,6 @@
 #include "doclist/AddFolder.h"
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,5 @@
 #include "doclist/FileDialogResult.h"
+#include "support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EveryDoubledSeparatorReduced", "//srv//share\0a.doc"s, {"/srv/share/a.doc"}},
         SplitCase{"NoOverlapInOnePass", "/x///y\0a.doc"s, {"/x//y/a.doc"}},
         SplitCase{"NamesKeepTheirSpaces", "/docs\0 a .doc"s, {"/docs/ a .doc"}},
-        SplitCase{"EmptyLastPartIsJoinedToo", "/docs\0a.doc\0"s, {"/docs/a.doc", "/docs/"}}));
+        SplitCase{"EmptyLastPartIsJoinedToo", "/docs\0a.doc\0"s, {"/docs/a.doc", "/docs/"}}),
+    folioset::testing::RowName());
 
 struct ComposeCase {
     const char* name;
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"SeveralInOneFolder", {"/docs/b.doc", "/docs/a.doc"}, "/docs\0b.doc\0a.doc"s},
         ComposeCase{"SeveralAtTheRoot", {"/a.doc", "/b.doc"}, "/\0a.doc\0b.doc"s},
         ComposeCase{
-            "SeveralFolders", {"/docs/a.doc", "/other/b.doc"}, "\0/docs/a.doc\0/other/b.doc"s}));
+            "SeveralFolders", {"/docs/a.doc", "/other/b.doc"}, "\0/docs/a.doc\0/other/b.doc"s}),
+    folioset::testing::RowName());
 
 } // namespace
 } // namespace folioset::doclist

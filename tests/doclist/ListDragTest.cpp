@@ -1,4 +1,5 @@
 #include "doclist/ListDrag.h"
+#include "support/TestNames.h"
 
 #include "FakeList.h"
 
@@ -230,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b", "b", "c"},
                  2,
                  2,
-                 {}}));
+                 {}}),
+    folioset::testing::RowName());
 
 struct RemovalCase {
     const char* name;
@@ -260,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"NothingSelected", {"a", "b"}, {}, {"a", "b"}},
                       RemovalCase{"LaterItemsMoveUp", {"a", "b", "c"}, 2, {"a", "c"}},
                       RemovalCase{"OnlyOneOfTwoEqualTexts", {"a", "b", "a"}, 3, {"a", "b"}},
-                      RemovalCase{"TheLastItem", {"a"}, 1, {}}));
+                      RemovalCase{"TheLastItem", {"a"}, 1, {}}),
+    folioset::testing::RowName());
 
 TEST(AddDocumentToListTest, AppendsEveryPathUnchangedAndKeepsDuplicates) {
     FakeList list({"/docs/a.docx"});

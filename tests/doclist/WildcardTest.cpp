@@ -1,4 +1,5 @@
 #include "doclist/Wildcard.h"
+#include "support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,20 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"*.doc", ".doc", true}, MatchCase{"*.doc", "a.b.doc", true},
                       MatchCase{"*.txt", "a.txt", true}, MatchCase{"*.docx", "a.docx", true},
                       MatchCase{"*.docx", "a.doc", false}, MatchCase{"*.", "a", false},
-                      MatchCase{"", "", true}, MatchCase{"*", "", true},
-                      MatchCase{"?", "", false}));
+                      MatchCase{"", "", true}, MatchCase{"*", "", true}, MatchCase{"?", "", false}),
+    folioset::testing::rowNameBy([](const MatchCase& row) {
+        return row.pattern + "_" + row.name;
+    }));
 
 INSTANTIATE_TEST_SUITE_P(
     CaseInsensitive, WildcardTest,
     ::testing::Values(MatchCase{"*.doc", "REPORT.DOC", true}, MatchCase{"*.DoC", "a.dOc", true},
                       MatchCase{"*.DOC", "a.docx", true}, MatchCase{"*.ÉTÉ", "notes.été", true},
                       MatchCase{"*.док", "отчёт.ДОК", true}, MatchCase{"*.ŁÓDŹ", "a.łódź", true},
-                      MatchCase{"*.ß", "a.ss", false}));
+                      MatchCase{"*.ß", "a.ss", false}),
+    folioset::testing::rowNameBy([](const MatchCase& row) {
+        return row.pattern + "_" + row.name;
+    }));
 
 // The short 8.3 form of a long name has the first three characters of its extension.
 INSTANTIATE_TEST_SUITE_P(ShortExtension, WildcardTest,
@@ -54,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(ShortExtension, WildcardTest,
                                            MatchCase{"*.docx", "report.docxx", false},
                                            MatchCase{"*.d?c", "report.docx", true},
                                            MatchCase{"*.é?é", "a.été2", true},
-                                           MatchCase{"*.txt", "a.docx", false}));
+                                           MatchCase{"*.txt", "a.docx", false}),
+                         folioset::testing::rowNameBy([](const MatchCase& row) {
+                             return row.pattern + "_" + row.name;
+                         }));
 
 INSTANTIATE_TEST_SUITE_P(
     TypedWildcards, WildcardTest,
@@ -65,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"*.*x", "a.docx", true}, MatchCase{"*a*b*c*", "xaxbxcx", true},
                       MatchCase{"*a*b*c*", "xaxcxbx", false},
                       // `?` is one character, however many bytes it takes.
-                      MatchCase{"*.?", "a.é", true}, MatchCase{"*.??", "a.é", false}));
+                      MatchCase{"*.?", "a.é", true}, MatchCase{"*.??", "a.é", false}),
+    folioset::testing::rowNameBy([](const MatchCase& row) {
+        return row.pattern + "_" + row.name;
+    }));
 
 // Names are bytes; a byte that is not UTF-8 matches only itself and never breaks the match.
 INSTANTIATE_TEST_SUITE_P(StrayBytes, WildcardTest,
@@ -73,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(StrayBytes, WildcardTest,
                                            MatchCase{"*\xE9.doc", "caf\xE9.doc", true},
                                            MatchCase{"*\xC9.doc", "caf\xE9.doc", false},
                                            MatchCase{"*.?", "a.\xFF", true},
-                                           MatchCase{"*.?", "a.\xED\xA0\x80", false}));
+                                           MatchCase{"*.?", "a.\xED\xA0\x80", false}),
+                         folioset::testing::rowNameBy([](const MatchCase& row) {
+                             return row.pattern + "_" + row.name;
+                         }));
 
 // Many stars against a long name that does not match: the work stays small.
 TEST(WildcardLongTest, ManyStarsDoNotBacktrackWithoutEnd) {

@@ -1,3 +1,4 @@
+#include "support/TestNames.h"
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "w14:paraId='1A2B'><r/></p></hdr>"},
         PrefixCase{"<w:hdr xmlns:w='http://purl.oclc.org/ooxml/wordprocessingml/main' "
                    "xmlns:w14='http://schemas.microsoft.com/office/word/2010/wordml'>"
-                   "<w:p w14:paraId='1A2B'><w:r/></w:p></w:hdr>"}));
+                   "<w:p w14:paraId='1A2B'><w:r/></w:p></w:hdr>"}),
+    testing::rowNameBy([](const PrefixCase& row) { return std::string(row.xml).substr(1, 8); }));
 
 TEST(Namespaces, AnInnerDeclarationRebindsAPrefix) {
     const pugi::xml_document doc =

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Package.h"
+#include "support/BadFiles.h"
 #include "support/TestFiles.h"
+#include "support/TestNames.h"
+#include "support/TestPackages.h"
 
 namespace folioset::docx {
 namespace {
@@ -32,10 +35,8 @@ std::string reasonOf(const std::string& path) {
 
 // Opening and saving without an edit must give back every entry's compressed bytes unchanged.
 TEST(PackageCorpus, SavingWithoutAnEditKeepsEveryEntryRawIdentical) {
-    const auto files = testing::validCorpusFiles();
-    if (files.empty()) {
-        GTEST_SKIP() << "no corpus";
-    }
+    const auto files = testing::sweepDocuments();
+    ASSERT_FALSE(files.empty());
     TempDir dir;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -59,39 +60,28 @@ TEST(PackageCorpus, SavingWithoutAnEditKeepsEveryEntryRawIdentical) {
 }
 
 TEST(PackageCorpus, FindsTheMainPartThroughTheRelationships) {
-    const fs::path corpus = testing::corpusDir();
-    if (corpus.empty()) {
-        GTEST_SKIP() << "no corpus";
-    }
     for (const auto& [file, main] : std::vector<std::pair<std::string, std::string>>{
+             {"docx4j__HelloWordOnline.docx", "word/document22.xml"},
              {"docxtemplater__with-default-contenttype.docx", "word/document.xml"},
              {"unstructured__teams_chat.docx", "word/document.xml"}}) {
-        if (fs::exists(corpus / file)) {
-            EXPECT_EQ(Package((corpus / file).string()).mainDocumentPart(), main) << file;
+        const fs::path path = testing::documentPath(file);
+        if (!path.empty()) {
+            EXPECT_EQ(Package(path.string()).mainDocumentPart(), main) << file;
         }
     }
-    for (const fs::path& file : testing::validCorpusFiles()) {
+    for (const fs::path& file : testing::sweepDocuments()) {
         const Package package(file.string());
         EXPECT_TRUE(package.hasPart(package.mainDocumentPart())) << file;
     }
 }
 
-struct BadInput {
-    const char* file;
-    const char* reason;
-};
+class BadPackage : public ::testing::TestWithParam<testing::BadFile> {};
 
-class BadCorpusInput : public ::testing::TestWithParam<BadInput> {};
-
-TEST_P(BadCorpusInput, IsRefusedWithItsReason) {
-    const fs::path corpus = testing::corpusDir();
-    if (corpus.empty()) {
-        GTEST_SKIP() << "no corpus";
-    }
-    const fs::path file = corpus / "bad" / GetParam().file;
-    ASSERT_TRUE(fs::exists(file)) << file;
+// A package that cannot be read is refused with its reason and keeps every byte.
+TEST_P(BadPackage, IsRefusedWithItsReason) {
     TempDir dir;
-    const std::string copy = testing::copyInto(file, dir.path());
+    const std::string copy =
+        testing::copyInto(testing::documentPath("bad/" + GetParam().name), dir.path());
     const std::string bytes = testing::readFile(copy);
     std::string reason;
     try {
@@ -108,31 +98,8 @@ TEST_P(BadCorpusInput, IsRefusedWithItsReason) {
     EXPECT_EQ(testing::folderListing(dir.path()).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Corpus, BadCorpusInput,
-    ::testing::Values(
-        BadInput{"made__legacy-doc-renamed.docx", "Word 97-2003 document"},
-        BadInput{"made__no-content-types.docx", "no [Content_Types].xml"},
-        BadInput{"made__plain-text.docx", "not a ZIP package"},
-        BadInput{"made__rtf-renamed.docx", "Rich Text Format"},
-        BadInput{"made__spreadsheet-renamed.docx", "Excel workbook"},
-        BadInput{"made__truncated-half.docx", "damaged or incomplete"},
-        BadInput{"made__zero-byte.docx", "empty"},
-        BadInput{"oxsdk__document with password.docx", "password"},
-        BadInput{"pandoc__heading.rtf", "Rich Text Format"},
-        BadInput{"poi__HeaderFooterUnicode.doc", "Word 97-2003 document"},
-        BadInput{"poi__bug53475-password-is-pass.docx", "password"},
-        BadInput{"poi__clusterfuzz-testcase-minimized-POIXWPFFuzzer-5569740188549120.docx",
-                 "damaged"},
-        BadInput{"poi__clusterfuzz-testcase-minimized-POIXWPFFuzzer-6733884933668864.docx",
-                 "word/theme/theme1.xml fails its checksum"},
-        BadInput{"poi__cpansearch.perl.org_src_tobyink_acme-rundoc-0.001_word-lib_hello_world."
-                 "docm",
-                 "Word 97-2003 document"},
-        BadInput{"poi__protected_agile.docx", "password"},
-        BadInput{"poi__stress025.docx", "no Word main document"},
-        BadInput{"poi__truncated62886.docx", "damaged or incomplete"},
-        BadInput{"tika__testWORD_truncated.docx", "damaged or incomplete"}));
+INSTANTIATE_TEST_SUITE_P(BadFiles, BadPackage, ::testing::ValuesIn(testing::availableBadPackages()),
+                         testing::RowName());
 
 TEST(PackageOpen, RefusesPathsThatAreNotReadableDocuments) {
     TempDir dir;
@@ -419,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredName{"word/my h\xC3\xA9"
                                  "ader.xml",
                                  "my%20h%C3%A9ader.xml"},
-                      StoredName{"word/my%20h%C3%A9ader.xml", "/word/MY%20H%C3%A9ADER.xml"}));
+                      StoredName{"word/my%20h%C3%A9ader.xml", "/word/MY%20H%C3%A9ADER.xml"}),
+    testing::rowNameBy([](const StoredName& row) { return row.target; }));
 
 TEST(PackageParts, ReportsANotWellFormedPartByNameAndOffset) {
     TempDir dir;

@@ -7,6 +7,7 @@
 #include "docx/Package.h"
 #include "docx/UnusedParts.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 
 namespace folioset::docx {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

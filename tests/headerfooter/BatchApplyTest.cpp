@@ -1,8 +1,9 @@
 #include "headerfooter/BatchApply.h"
+#include "support/TestNames.h"
 
-#include "RecordingAutomation.h"
-#include "ScriptedDoubles.h"
 #include "headerfooter/Word1.h"
+#include "support/RecordingAutomation.h"
+#include "support/ScriptedDoubles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -291,7 +292,10 @@ TEST_P(BatchApplyProgressTest, StandsAtPositionPlusOneOverCountPlusOne) {
 INSTANTIATE_TEST_SUITE_P(Rows, BatchApplyProgressTest,
                          ::testing::Values(ProgressCase{1, {100.0F}},
                                            ProgressCase{3, {50.0F, 75.0F, 100.0F}},
-                                           ProgressCase{4, {40.0F, 60.0F, 80.0F, 100.0F}}));
+                                           ProgressCase{4, {40.0F, 60.0F, 80.0F, 100.0F}}),
+                         folioset::testing::rowNameBy([](const ProgressCase& row) {
+                             return std::to_string(row.documents) + "_documents";
+                         }));
 
 TEST(BatchApplyTest, ProgressIsWorkedOutInDoubleAndStoredInSingle) {
     EXPECT_EQ(progressValue(1, 2), 66.666664F);

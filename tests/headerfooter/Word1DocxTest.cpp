@@ -1,10 +1,10 @@
 #include "headerfooter/Word1.h"
 
-#include "ScriptedDoubles.h"
 #include "docx/Package.h"
+#include "engine/Engine.h"
+#include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
-#include "word/DocxApplication.h"
-#include "word/transfer/DocxStoryTransfer.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,8 @@ using folioset::testing::FixedProcesses;
 using folioset::testing::ScriptedMessageBox;
 using folioset::testing::TempDir;
 
-const fs::path kCorpus = FOLIOSET_CORPUS_DIR;
 const std::string kOddEven = "docx4j__odd_even.docx";
 const std::string kSource = "docxcompose__header_footer.docx";
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::string settingsOf(const fs::path& path) {
     const docx::Package package(path.string());
@@ -49,15 +41,9 @@ void PrintTo(const EditCase& row, std::ostream* os) {
 // when it types nothing; a copy never writes its source.
 class Word1OnDocumentsTest : public ::testing::TestWithParam<EditCase> {
   protected:
-    void SetUp() override {
-        if (!fs::is_directory(kCorpus)) {
-            GTEST_SKIP() << "no corpus at " << kCorpus;
-        }
-    }
-
     fs::path copyOf(const std::string& name) {
         const fs::path target = dir_.path() / name;
-        fs::copy_file(kCorpus / name, target);
+        fs::copy_file(testing::documentPath(name), target);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::add);
         return target;
@@ -69,18 +55,18 @@ class Word1OnDocumentsTest : public ::testing::TestWithParam<EditCase> {
 TEST_P(Word1OnDocumentsTest, SavesWithOddAndEvenPagesSharingOneHeaderAndFooter) {
     const fs::path target = copyOf(kOddEven);
     const fs::path source = copyOf(kSource);
-    const std::string sourceBytes = fileBytes(source);
+    const std::string sourceBytes = testing::readFile(source);
     const auto sourceTime = fs::last_write_time(source);
     ASSERT_NE(settingsOf(target).find("evenAndOddHeaders"), std::string::npos);
 
-    word::DocxApplicationFactory factory(word::makeDocxStoryTransfer());
+    const auto factory = engine::makeApplicationFactory();
     ScriptedMessageBox box(MessageBoxAnswer::Yes);
     const FixedProcesses noWordProcessor;
-    Word1 word1(factory, box, noWordProcessor);
+    Word1 word1(*factory, box, noWordProcessor);
     GetParam().edit(word1, target.string(), source.string());
 
     EXPECT_EQ(settingsOf(target).find("evenAndOddHeaders"), std::string::npos);
-    EXPECT_EQ(fileBytes(source), sourceBytes);
+    EXPECT_EQ(testing::readFile(source), sourceBytes);
     EXPECT_EQ(fs::last_write_time(source), sourceTime);
 }
 

@@ -1,7 +1,7 @@
 #include "headerfooter/Word1.h"
 
-#include "RecordingAutomation.h"
-#include "ScriptedDoubles.h"
+#include "support/RecordingAutomation.h"
+#include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

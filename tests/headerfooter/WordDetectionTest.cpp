@@ -1,6 +1,6 @@
 #include "headerfooter/WordDetection.h"
 
-#include "ScriptedDoubles.h"
+#include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
 # Opens what folioset-cli wrote in two other readers of .docx: python-docx (the header and footer
 # stories) and LibreOffice (the first page of a PDF export). Skips (77) when either is missing.
-#   open_in_other_programs.sh FOLIOSET_CLI CORPUS_DIR
+#   open_in_other_programs.sh FOLIOSET_CLI DOCUMENTS_DIR
 set -euo pipefail
 cli=$1
-corpus=$2
+documents=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v soffice >/dev/null || ! command -v pdftotext >/dev/null ||
     ! /usr/bin/python3 -c "import docx" 2>/dev/null; then
     echo "LibreOffice, pdftotext or python3-docx is not installed: skipped"
-    exit 77
-fi
-if [ ! -d "$corpus" ]; then
-    echo "no corpus at $corpus: skipped"
     exit 77
 fi
 
@@ -24,7 +20,7 @@ trap 'rm -rf "$tmp"' EXIT
 targets=(
     docxcompose__header_footer.docx
     docxrs__header_footer.docx
-    docxcompose__aatmay.docx
+    poi__61787.docx
     docx4j__different_first_page.docx
     docx4j__simple_hf_none.docx
 )
@@ -45,7 +41,7 @@ status=0
 
 # Text operations: header append, footer replace.
 mkdir -p "$tmp/text"
-for t in "${targets[@]}"; do cp "$corpus/$t" "$tmp/text/"; done
+for t in "${targets[@]}"; do cp "$documents/$t" "$tmp/text/"; done
 chmod u+w "$tmp"/text/*.docx
 "$cli" --yes --header-append " HeaderMarkQ7" --footer-replace "FooterMarkZ3" "$tmp"/text/*.docx
 /usr/bin/python3 "$here/check_with_python_docx.py" text "$tmp"/text/*.docx || status=1
@@ -58,9 +54,9 @@ done
 
 # Header and footer taken from a document with a picture in its header.
 mkdir -p "$tmp/from"
-for t in "${targets[@]}"; do cp "$corpus/$t" "$tmp/from/"; done
+for t in "${targets[@]}"; do cp "$documents/$t" "$tmp/from/"; done
 chmod u+w "$tmp"/from/*.docx
-cp "$corpus/$source_doc" "$tmp/source.docx"
+cp "$documents/$source_doc" "$tmp/source.docx"
 "$cli" --yes --header-from "$tmp/source.docx" --footer-from "$tmp/source.docx" "$tmp"/from/*.docx
 /usr/bin/python3 "$here/check_with_python_docx.py" from "$tmp/source.docx" "$tmp"/from/*.docx || status=1
 expected=$(/usr/bin/python3 "$here/check_with_python_docx.py" header-text "$tmp/source.docx")

@@ -3,7 +3,7 @@
 // A double of the automation members that writes every member call into a shared log, as
 // "<object path>.<member>", and can be told to fail at one of them.
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "word/Automation.h"
 
 #include <memory>

@@ -1,15 +1,9 @@
-#include "TestPackages.h"
+#include "support/TestPackages.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <set>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include <zip.h>
-
-#include "docx/Package.h"
 
 namespace folioset::testing {
 
@@ -134,11 +128,82 @@ void DocxBuilder::write(const std::filesystem::path& path) const {
     for (const auto& [name, bytes] : parts_) {
         entries.emplace_back(name, bytes);
     }
-    writeZip(path, entries);
+    writePackage(path, entries);
 }
 
-void writeZip(const std::filesystem::path& path,
-              const std::vector<std::pair<std::string, std::string>>& entries) {
+namespace {
+
+zip_t* openArchive(const std::string& path) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        throw std::runtime_error("cannot open " + path + " as a zip archive");
+    }
+    return archive;
+}
+
+std::string readEntry(zip_t* archive, zip_uint64_t index, zip_flags_t flags) {
+    zip_file_t* file = zip_fopen_index(archive, index, flags);
+    if (file == nullptr) {
+        throw std::runtime_error("cannot read an entry");
+    }
+    std::string out;
+    char buffer[65536];
+    zip_int64_t n = 0;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    zip_fclose(file);
+    if (n < 0) {
+        throw std::runtime_error("cannot read an entry to its end");
+    }
+    return out;
+}
+
+} // namespace
+
+std::map<std::string, RawEntry> rawEntries(const std::string& path) {
+    zip_t* archive = openArchive(path);
+    std::map<std::string, RawEntry> entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, i, 0, &st);
+        RawEntry entry;
+        entry.method = st.comp_method;
+        entry.crc = st.crc;
+        entry.compressed = readEntry(archive, i, ZIP_FL_COMPRESSED);
+        entries[st.name] = std::move(entry);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+std::vector<std::string> entryNames(const std::string& path) {
+    zip_t* archive = openArchive(path);
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        names.emplace_back(zip_get_name(archive, i, 0));
+    }
+    zip_discard(archive);
+    return names;
+}
+
+std::string entryText(const std::string& path, const std::string& name) {
+    zip_t* archive = openArchive(path);
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+    if (index < 0) {
+        zip_discard(archive);
+        throw std::runtime_error(path + " has no entry " + name);
+    }
+    std::string text = readEntry(archive, static_cast<zip_uint64_t>(index), 0);
+    zip_discard(archive);
+    return text;
+}
+
+void writePackage(const std::filesystem::path& path,
+                  const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (zip == nullptr) {
@@ -158,158 +223,31 @@ void writeZip(const std::filesystem::path& path,
     }
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
-    std::ifstream in(path, std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-namespace {
-
-bool isRelsPart(const std::string& name) {
-    return name.ends_with(".rels");
-}
-
-void collect(pugi::xml_node node, const docx::Namespace& ns, std::string_view localName,
-             std::vector<pugi::xml_node>& out) {
-    if (node.type() == pugi::node_element && docx::isElement(node, ns, localName)) {
-        out.push_back(node);
+Entries minimalDocx(const std::string& body, const std::string& documentRels,
+                    const Entries& extraParts, const std::string& extraContentTypes) {
+    Entries parts = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/word/document.xml\" "
+         "ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>" +
+             extraContentTypes + "</Types>"},
+        {"_rels/.rels",
+         relsXml(relationship("rId1", "officeDocument", "word/document.xml", false))},
+        {"word/document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                              "<w:document xmlns:w=\"" +
+                                  std::string(W) + "\" xmlns:r=\"" + R + "\"><w:body>" + body +
+                                  "</w:body></w:document>"},
+    };
+    if (!documentRels.empty()) {
+        parts.emplace_back("word/_rels/document.xml.rels", relsXml(documentRels));
     }
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        collect(c, ns, localName, out);
-    }
-}
-
-} // namespace
-
-std::vector<std::string> danglingRelationships(const docx::Package& package) {
-    std::vector<std::string> sources{""};
-    for (const std::string& name : package.partNames()) {
-        if (!isRelsPart(name)) {
-            sources.push_back(name);
-        }
-    }
-    std::vector<std::string> dangling;
-    for (const std::string& source : sources) {
-        const docx::Relationships& rels = package.relationships(source);
-        for (const docx::Relationship& r : rels.list()) {
-            if (r.external) {
-                continue;
-            }
-            const auto target = rels.resolve(r);
-            if (!target || !package.hasPart(*target)) {
-                dangling.push_back(source + ": " + r.id + " -> " + r.target);
-            }
-        }
-    }
-    return dangling;
-}
-
-std::vector<std::string> untypedParts(const docx::Package& package) {
-    std::vector<std::string> untyped;
-    for (const std::string& name : package.partNames()) {
-        if (name != "[Content_Types].xml" && package.contentTypes().typeOf(name).empty()) {
-            untyped.push_back(name);
-        }
-    }
-    return untyped;
-}
-
-std::vector<std::uint64_t> repeatedDrawingIds(const docx::Package& package) {
-    std::multiset<std::uint64_t> ids;
-    for (const std::string& name : package.partNames()) {
-        const std::string type = package.contentTypes().typeOf(name);
-        if (type.find("wordprocessingml") == std::string::npos || !type.ends_with("+xml")) {
-            continue;
-        }
-        for (pugi::xml_node docPr : elementsNamed(package.xml(name).document_element(),
-                                                  docx::ns::wordprocessingDrawing, "docPr")) {
-            ids.insert(std::strtoull(docPr.attribute("id").value(), nullptr, 10));
-        }
-    }
-    std::vector<std::uint64_t> repeated;
-    for (auto it = ids.begin(); it != ids.end(); it = ids.upper_bound(*it)) {
-        if (ids.count(*it) > 1) {
-            repeated.push_back(*it);
-        }
-    }
-    return repeated;
-}
-
-int partsWithBytes(const docx::Package& package, const std::string& bytes) {
-    int count = 0;
-    for (const std::string& name : package.partNames()) {
-        if (package.partSize(name) == bytes.size() && package.readBytes(name) == bytes) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-std::vector<pugi::xml_node> elementsNamed(pugi::xml_node node, const docx::Namespace& ns,
-                                          std::string_view localName) {
-    std::vector<pugi::xml_node> out;
-    collect(node, ns, localName, out);
-    return out;
-}
-
-std::optional<std::string> firstPageStory(const docx::Package& package, std::string_view kind) {
-    const pugi::xml_node document = package.xml(package.mainDocumentPart()).document_element();
-    pugi::xml_node section;
-    for (pugi::xml_node s : elementsNamed(document, docx::ns::wordMl, "sectPr")) {
-        const pugi::xml_node parent = s.parent();
-        if (docx::isElement(parent, docx::ns::wordMl, "pPr") ||
-            docx::isElement(parent, docx::ns::wordMl, "body")) {
-            if (!docx::isElement(parent.parent(), docx::ns::wordMl, "pPrChange")) {
-                section = s;
-                break;
-            }
-        }
-    }
-    if (!section) {
-        return std::nullopt;
-    }
-    const pugi::xml_node titlePg = docx::child(section, docx::ns::wordMl, "titlePg");
-    const std::string_view titleVal = docx::attribute(titlePg, docx::ns::wordMl, "val").value();
-    const bool title = titlePg && titleVal != "0" && titleVal != "false" && titleVal != "off";
-    const std::string reference = std::string(kind) + "Reference";
-    for (pugi::xml_node ref : elementsNamed(section, docx::ns::wordMl, reference)) {
-        if (std::string_view(docx::attribute(ref, docx::ns::wordMl, "type").value()) !=
-            (title ? "first" : "default")) {
-            continue;
-        }
-        const docx::Relationships& rels = package.relationships(package.mainDocumentPart());
-        const auto r = rels.findById(docx::attribute(ref, docx::ns::relationships, "id").value());
-        if (const auto part = r ? rels.resolve(*r) : std::nullopt; part && package.hasPart(*part)) {
-            return part;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string textOf(pugi::xml_node node) {
-    std::string text;
-    for (pugi::xml_node t : elementsNamed(node, docx::ns::wordMl, "t")) {
-        text += t.text().get();
-    }
-    return text;
-}
-
-int pictureCount(pugi::xml_node node) {
-    return static_cast<int>(elementsNamed(node, docx::ns::drawingMain, "blip").size() +
-                            elementsNamed(node, docx::ns::vml, "imagedata").size());
-}
-
-int fieldCount(pugi::xml_node node) {
-    int count = static_cast<int>(elementsNamed(node, docx::ns::wordMl, "fldSimple").size());
-    for (pugi::xml_node c : elementsNamed(node, docx::ns::wordMl, "fldChar")) {
-        if (std::string_view(docx::attribute(c, docx::ns::wordMl, "fldCharType").value()) ==
-            "begin") {
-            ++count;
-        }
-    }
-    return count;
+    parts.insert(parts.end(), extraParts.begin(), extraParts.end());
+    return parts;
 }
 
 } // namespace folioset::testing

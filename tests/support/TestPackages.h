@@ -1,24 +1,14 @@
 #pragma once
 
-// Small handmade packages and the checks the transfer tests make on packages.
-
-#include "support/TempDir.h"
+// Zip packages for tests: written from inline entries, read back entry by entry, and small Word
+// packages built from inline XML.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
-
-#include "docx/Namespaces.h"
-
-namespace folioset::docx {
-class Package;
-}
 
 namespace folioset::testing {
 
@@ -28,8 +18,33 @@ inline constexpr const char* R =
 inline constexpr const char* RelType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-// A minimal Word package: a main document whose only section has a default header
-// (word/header1.xml), and whatever parts a test adds.
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// Writes a zip package holding these entries (deflated) in this order.
+void writePackage(const std::filesystem::path& path, const Entries& entries);
+
+struct RawEntry {
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::string compressed;
+};
+// Name -> entry, read without decompressing.
+std::map<std::string, RawEntry> rawEntries(const std::string& path);
+// Entry names in the order of the central directory.
+std::vector<std::string> entryNames(const std::string& path);
+// The uncompressed content of one entry.
+std::string entryText(const std::string& path, const std::string& name);
+
+// A .rels file holding `relationships` (<Relationship .../> elements).
+std::string relsXml(const std::string& relationships);
+
+// A minimal Word package: content types, package rels, the main document with `body` inside
+// w:body, and extra parts; `documentRels` are the Relationship elements of the main part.
+Entries minimalDocx(const std::string& body, const std::string& documentRels = {},
+                    const Entries& extraParts = {}, const std::string& extraContentTypes = {});
+
+// A minimal Word package whose only section has a default header (word/header1.xml), and
+// whatever parts a test adds.
 class DocxBuilder {
   public:
     DocxBuilder();
@@ -62,37 +77,5 @@ class DocxBuilder {
     std::map<std::string, std::string> overrides_;
     std::map<std::string, std::string> defaults_;
 };
-
-// A .rels file holding `relationships` (<Relationship .../> elements).
-std::string relsXml(const std::string& relationships);
-
-// Writes a zip file with these entries, in this order.
-void writeZip(const std::filesystem::path& path,
-              const std::vector<std::pair<std::string, std::string>>& entries);
-
-std::string readFile(const std::filesystem::path& path);
-
-// Internal relationships of any part whose target part is missing ("part: id -> target").
-std::vector<std::string> danglingRelationships(const docx::Package& package);
-// Parts without a content type.
-std::vector<std::string> untypedParts(const docx::Package& package);
-// wp:docPr ids that occur more than once in the document's WordprocessingML parts.
-std::vector<std::uint64_t> repeatedDrawingIds(const docx::Package& package);
-// Parts holding exactly these bytes.
-int partsWithBytes(const docx::Package& package, const std::string& bytes);
-
-// The header (`kind` "header") or footer ("footer") part of the first page: the first
-// section's "first" one when it has w:titlePg on, else its "default" one; nullopt when none.
-std::optional<std::string> firstPageStory(const docx::Package& package, std::string_view kind);
-
-// The text of every w:t under `node`, in order.
-std::string textOf(pugi::xml_node node);
-// Pictures (a:blip, v:imagedata) and fields (w:fldSimple, w:fldChar begin) under `node`.
-int pictureCount(pugi::xml_node node);
-int fieldCount(pugi::xml_node node);
-
-// Elements under `node` (itself included) with this local name in namespace `ns`.
-std::vector<pugi::xml_node> elementsNamed(pugi::xml_node node, const docx::Namespace& ns,
-                                          std::string_view localName);
 
 } // namespace folioset::testing

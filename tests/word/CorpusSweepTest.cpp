@@ -11,6 +11,7 @@
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 #include "word/DocxApplication.h"
 
 namespace folioset::word {
@@ -66,10 +67,8 @@ std::set<std::string> signatureParts(const std::string& path) {
 
 // Every valid corpus document through AppendToHeader and AppendToFooter as Word1 performs them.
 TEST(CorpusSweep, AppendKeepsEveryOtherEntryAndAddsTheTextAtTheEnd) {
-    const auto documents = files::validCorpusFiles();
-    if (documents.empty()) {
-        GTEST_SKIP() << "no corpus";
-    }
+    const auto documents = files::sweepDocuments();
+    ASSERT_FALSE(documents.empty());
     const std::string headerText = " Folioset header \xE2\x9C\x93";
     const std::string footerText = "\tfooter \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
     files::TempDir dir;
@@ -138,10 +137,8 @@ TEST(CorpusSweep, AppendKeepsEveryOtherEntryAndAddsTheTextAtTheEnd) {
 // Replace on the corpus documents whose first-page header holds more than one paragraph: the
 // text alone remains, in as many paragraphs as it has lines.
 TEST(CorpusSweep, ReplaceLeavesTheTextAlone) {
-    const auto documents = files::validCorpusFiles();
-    if (documents.empty()) {
-        GTEST_SKIP() << "no corpus";
-    }
+    const auto documents = files::sweepDocuments();
+    ASSERT_FALSE(documents.empty());
     files::TempDir dir;
     DocxApplicationFactory factory;
     size_t replaced = 0;

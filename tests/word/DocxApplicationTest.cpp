@@ -1,3 +1,4 @@
+#include "support/TestNames.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,10 +8,11 @@
 
 #include "WordSteps.h"
 #include "WordXml.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 #include "word/DocxApplication.h"
 
 namespace folioset::word {
@@ -179,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(TitlePage, MissingStory,
                                            TitlePageRow{"<w:titlePg w:val=\"1\"/>", "first"},
                                            TitlePageRow{"<w:titlePg w:val=\"0\"/>", "default"},
                                            TitlePageRow{"<w:titlePg w:val=\"false\"/>", "default"},
-                                           TitlePageRow{"<w:titlePg w:val=\"off\"/>", "default"}));
+                                           TitlePageRow{"<w:titlePg w:val=\"off\"/>", "default"}),
+                         files::rowNameBy([](const TitlePageRow& row) {
+                             return row.titlePg.empty() ? "no_titlePg" : row.titlePg;
+                         }));
 
 struct HeldRow {
     const char* name;

@@ -9,9 +9,10 @@
 
 #include "WordSteps.h"
 #include "WordXml.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 #include "word/DocxApplication.h"
 
 // What producers other than Word write into packages and header parts, edited through the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -7,8 +8,11 @@
 #include <unistd.h>
 
 #include "WordSteps.h"
-#include "docx/Error.h"
+#include "core/Error.h"
+#include "support/BadFiles.h"
 #include "support/TestFiles.h"
+#include "support/TestNames.h"
+#include "support/TestPackages.h"
 #include "word/DocxApplication.h"
 
 namespace folioset::word {
@@ -30,21 +34,13 @@ std::string refusal(const std::string& path) {
     return "(not refused)";
 }
 
-struct BadFile {
-    const char* name;
-    const char* reason;
-};
+class BadCorpusFile : public ::testing::TestWithParam<files::BadFile> {};
 
-class BadCorpusFile : public ::testing::TestWithParam<BadFile> {};
-
-// Every file of corpus/bad is refused with its reason and keeps every byte.
+// Every bad file is refused with its reason and keeps every byte.
 TEST_P(BadCorpusFile, IsRefusedAndKeepsItsBytes) {
-    const fs::path corpus = files::corpusDir();
-    if (corpus.empty()) {
-        GTEST_SKIP() << "no corpus";
-    }
     files::TempDir dir;
-    const std::string path = files::copyInto(corpus / "bad" / GetParam().name, dir.path());
+    const std::string path =
+        files::copyInto(files::documentPath("bad/" + GetParam().name), dir.path());
     const std::string bytes = files::readFile(path);
     const std::string reason = refusal(path);
     EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
@@ -52,38 +48,22 @@ TEST_P(BadCorpusFile, IsRefusedAndKeepsItsBytes) {
     EXPECT_EQ(files::folderListing(dir.path()).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Corpus, BadCorpusFile,
-    ::testing::Values(
-        BadFile{"made__legacy-doc-renamed.docx", "Word 97-2003 document (.doc)"},
-        BadFile{"made__no-content-types.docx", "[Content_Types].xml"},
-        BadFile{"made__plain-text.docx", "not a ZIP package"},
-        BadFile{"made__rtf-renamed.docx", "Rich Text Format"},
-        BadFile{"made__spreadsheet-renamed.docx", "Excel workbook"},
-        BadFile{"made__truncated-half.docx", "damaged or incomplete"},
-        BadFile{"made__zero-byte.docx", "empty"},
-        BadFile{"oxsdk__document with password.docx", "protected by a password"},
-        BadFile{"pandoc__heading.rtf", "Rich Text Format"},
-        BadFile{"poi__HeaderFooterUnicode.doc", "Word 97-2003 document (.doc)"},
-        BadFile{"poi__MultipleBodyBug.docx", "more than one body"},
-        BadFile{"poi__bug53475-password-is-pass.docx", "protected by a password"},
-        BadFile{"poi__clusterfuzz-testcase-minimized-POIXWPFFuzzer-5569740188549120.docx",
-                "damaged"},
-        BadFile{"poi__clusterfuzz-testcase-minimized-POIXWPFFuzzer-6733884933668864.docx",
-                "fails its checksum"},
-        BadFile{"poi__cpansearch.perl.org_src_tobyink_acme-rundoc-0.001_word-lib_hello_world.docm",
-                "Word 97-2003 document (.doc)"},
-        BadFile{"poi__protected_agile.docx", "protected by a password"},
-        BadFile{"poi__stress025.docx", "no Word main document"},
-        BadFile{"poi__truncated62886.docx", "damaged or incomplete"},
-        BadFile{"tika__testWORD_truncated.docx", "damaged or incomplete"}));
+INSTANTIATE_TEST_SUITE_P(BadFiles, BadCorpusFile, ::testing::ValuesIn(files::availableBadFiles()),
+                         files::RowName());
 
-TEST(Refusal, CoversEveryFileInTheBadFolder) {
-    const fs::path corpus = files::corpusDir();
-    if (corpus.empty()) {
-        GTEST_SKIP() << "no corpus";
+// The table has a row for every file in the bad folders, so none goes untested.
+TEST(Refusal, CoversEveryFileInTheBadFolders) {
+    for (const fs::path& folder : {files::dataDir(), files::corpusDir()}) {
+        if (folder.empty()) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(folder / "bad")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(std::any_of(files::badFiles().begin(), files::badFiles().end(),
+                                    [&](const files::BadFile& row) { return row.name == name; }))
+                << name;
+        }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(corpus / "bad"), fs::directory_iterator()), 19);
 }
 
 class LocalRefusal : public ::testing::Test {

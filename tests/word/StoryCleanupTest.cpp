@@ -8,6 +8,7 @@
 #include "WordXml.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 #include "word/DocxApplication.h"
 
 // A header replaced whole no longer names its old picture: the picture leaves the package with

@@ -1,3 +1,4 @@
+#include "support/TestNames.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"x\xEF\xBF\xBEy\xEF\xBF\xBFz\xED\xA0\x80!\xC0\xAF?\xFF.", "xyz!?.", 1},
                       Row{"cut \xF0\x9F\x98", "cut ", 1},
                       Row{"\xF0\x9F\x98\x80 \xE2\x80\x8F\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
-                          "\xF0\x9F\x98\x80 \xE2\x80\x8F\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 1}));
+                          "\xF0\x9F\x98\x80 \xE2\x80\x8F\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 1}),
+    folioset::testing::rowNameBy([](const Row& row) { return row.input.substr(0, 12); }));
 
 } // namespace
 } // namespace folioset::word

@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "TestPackages.h"
-#include "docx/Error.h"
+#include "PackageChecks.h"
+#include "core/Error.h"
 #include "docx/Package.h"
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
+
+#include "support/TestFiles.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -26,11 +29,10 @@ using folioset::docx::Package;
 using namespace folioset::testing;
 using namespace folioset::word;
 
-const fs::path Corpus = FOLIOSET_CORPUS_DIR;
-
 // Headers with pictures, fields, tables, content controls, custom styles, watermarks, shapes,
-// text boxes and hyperlinks, from Word, Word for Mac and in the Strict form.
-const std::vector<std::string> Sources{
+// text boxes and hyperlinks, from Word, Word for Mac and in the Strict form. Those that only the
+// corpus has run where it is present.
+const std::vector<std::string> Sources = availableDocuments({
     "docxcompose__header_with_image.docx",
     "oxsdk__CommunicationsPlan_TP10192719.dotx",
     "poi__60316b.dotx",
@@ -38,16 +40,17 @@ const std::vector<std::string> Sources{
     "docx4j__2010-mcAlternateContent-in-header.docx",
     "pandoc__german_styled_lists.docx",
     "oxsdk__Strict01.docx",
-};
+    "oxsdk__ftr - Footer - bookmarkStart - Bookmark Start.docx",
+});
 
 // Word-made with a header picture and body pictures whose drawing ids clash, Word-made without
 // header or footer, LibreOffice-made with and without them (one with non-ASCII part names).
-const std::vector<std::string> Targets{
+const std::vector<std::string> Targets = availableDocuments({
     "unstructured__contains-pictures.docx",
     "docxtemplater__input.docm",
     "pandoc__image_vml.docx",
     "poi__unicode-path.docx",
-};
+});
 
 struct Side {
     const char* kind;
@@ -100,25 +103,15 @@ template <typename T> bool isSubset(const std::vector<T>& found, const std::vect
     });
 }
 
-std::string readableName(std::string name) {
-    std::replace_if(
-        name.begin(), name.end(),
-        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
-    return name;
-}
-
 using Case = std::tuple<std::string, std::string>;
 
 class CorpusTransferTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        if (!fs::is_directory(Corpus)) {
-            GTEST_SKIP() << "no corpus at " << Corpus;
-        }
         source = dir.path() / std::get<0>(GetParam());
         target = dir.path() / ("target-" + std::get<1>(GetParam()));
-        fs::copy_file(Corpus / std::get<0>(GetParam()), source);
-        fs::copy_file(Corpus / std::get<1>(GetParam()), target);
+        fs::copy_file(documentPath(std::get<0>(GetParam())), source);
+        fs::copy_file(documentPath(std::get<1>(GetParam())), target);
         fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
     }
 
@@ -191,32 +184,29 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTransferTest,
                          ::testing::Combine(::testing::ValuesIn(Sources),
                                             ::testing::ValuesIn(Targets)),
                          [](const auto& param) {
-                             return readableName(std::get<0>(param.param).substr(0, 24) + "_to_" +
-                                                 std::get<1>(param.param).substr(0, 16));
+                             return testName(std::get<0>(param.param).substr(0, 24) + "_to_" +
+                                             std::get<1>(param.param).substr(0, 16));
                          });
 
 struct BadSource {
     const char* name;
-    // Inside the corpus; empty for a path that is not there.
+    // Under tests/data; empty for a path that is not there.
     std::string file;
 };
 
 class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(BadSourceTest, IsReportedWithItsPathBeforeTheTargetIsOpened) {
-    if (!fs::is_directory(Corpus)) {
-        GTEST_SKIP() << "no corpus at " << Corpus;
-    }
     TempDir dir;
     const fs::path target = dir.path() / "target.docx";
-    fs::copy_file(Corpus / "docxcompose__header_with_image.docx", target);
+    fs::copy_file(documentPath("docxcompose__header_with_image.docx"), target);
     const std::string targetBytes = readFile(target);
     std::string source;
     if (std::string(GetParam().name) == "Missing") {
         source = (dir.path() / "missing.docx").string();
     } else if (!GetParam().file.empty()) {
         source = (dir.path() / fs::path(GetParam().file).filename()).string();
-        fs::copy_file(Corpus / GetParam().file, source);
+        fs::copy_file(documentPath(GetParam().file), source);
     }
     DocxApplicationFactory factory(makeDocxStoryTransfer());
 

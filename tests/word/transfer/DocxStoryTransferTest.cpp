@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include "TestPackages.h"
-#include "docx/Error.h"
+#include "PackageChecks.h"
+#include "core/Error.h"
 #include "docx/Package.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+#include "support/TestPackages.h"
 
 namespace {
 
