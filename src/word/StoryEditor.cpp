@@ -1,6 +1,6 @@
 #include "word/StoryEditor.h"
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Namespaces.h"
 #include "docx/UnusedParts.h"
 #include "word/Settings.h"

@@ -15,10 +15,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "core/Error.h"
 #include "docx/DurableReplace.h"
-#include "docx/Error.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 
 // What a save keeps besides the bytes, and how it behaves beside other saves: its one temporary
 // file, a dead run's leftovers, a second run on the same document, a full disk.

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "headerfooter/Word1.h"
 #include "word/DocxApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
@@ -21,8 +21,8 @@ namespace {
 
 class NoQuestions : public folioset::headerfooter::MessageBox {
   public:
-    folioset::headerfooter::MessageBoxAnswer askYesNo(const std::string&,
-                                                      folioset::headerfooter::MessageBoxAnswer) override {
+    folioset::headerfooter::MessageBoxAnswer
+    askYesNo(const std::string&, folioset::headerfooter::MessageBoxAnswer) override {
         return folioset::headerfooter::MessageBoxAnswer::Yes;
     }
 };
@@ -62,10 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source = dir + "/source.docx";
     std::size_t first = size;
     if (size >= 4) {
-        const std::uint32_t length = static_cast<std::uint32_t>(data[0]) |
-                                     static_cast<std::uint32_t>(data[1]) << 8 |
-                                     static_cast<std::uint32_t>(data[2]) << 16 |
-                                     static_cast<std::uint32_t>(data[3]) << 24;
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
         data += 4;
         size -= 4;
         first = length <= size ? length : size;

@@ -6,8 +6,10 @@
 
 #include "WordSteps.h"
 #include "WordXml.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "support/TestFiles.h"
+#include "support/TestNames.h"
+#include "support/TestPackages.h"
 #include "word/DocxApplication.h"
 
 // Documents made to hurt the editor: nesting deep enough to exhaust a recursive walk, stories
@@ -182,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                    wdSeekCurrentPageHeader, false, "more than one root element"},
         HostileRow{"TextAfterTheHeadersRoot",
                    with([](Story& s) { s.headerXml = header("<w:p/>") + "~"; }),
-                   wdSeekCurrentPageHeader, true, "text outside its root element"}));
+                   wdSeekCurrentPageHeader, true, "text outside its root element"}),
+    files::RowName());
 
 // Nesting within the limit is edited as usual, without exhausting the stack.
 TEST(HostileDocumentLimit, NestingBelowTheLimitIsEdited) {
