@@ -106,7 +106,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         return kExitDone;
     }
     if (commandLine.version) {
-        out << kProgram << ' ' << kVersion << '\n';
+        out << kProgramName << ' ' << kVersion << '\n';
         return kExitDone;
     }
     if (commandLine.sources.empty()) {
