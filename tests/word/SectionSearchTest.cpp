@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "WordXml.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Package.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 #include "word/SectionScan.h"
 
 namespace folioset::word {
