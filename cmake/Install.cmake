@@ -7,8 +7,14 @@
 #   share/man/man1/            the manual page of folioset-cli
 #   share/doc/folioset/        the licence, as copyright
 install(TARGETS folioset-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/folioset-cli.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages are installed compressed, as Debian's tools expect them.
+find_program(FOLIOSET_GZIP gzip REQUIRED)
+set(man_page ${PROJECT_BINARY_DIR}/folioset-cli.1.gz)
+add_custom_command(OUTPUT ${man_page}
+    COMMAND ${FOLIOSET_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/folioset-cli.1 > ${man_page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/folioset-cli.1)
+add_custom_target(folioset_man_page ALL DEPENDS ${man_page})
+install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/folioset RENAME copyright)
 

@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format clang-tidy
+    # the Debian package: dpkg-shlibdeps finds its library dependencies
+    dpkg-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev libpugixml-dev libcli11-dev
     libgtest-dev libgmock-dev
