@@ -4,17 +4,25 @@
 #   share/applications/        the desktop entry
 #   share/icons/hicolor/       the icon
 #   share/metainfo/            the AppStream description
-#   share/man/man1/            the manual page of folioset-cli
+#   share/man/man1/            the manual pages of folioset-cli and folioset
 #   share/doc/folioset/        the licence, as copyright
 install(TARGETS folioset-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Manual pages are installed compressed, as Debian's tools expect them.
 find_program(FOLIOSET_GZIP gzip REQUIRED)
-set(man_page ${PROJECT_BINARY_DIR}/folioset-cli.1.gz)
-add_custom_command(OUTPUT ${man_page}
-    COMMAND ${FOLIOSET_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/folioset-cli.1 > ${man_page}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/folioset-cli.1)
-add_custom_target(folioset_man_page ALL DEPENDS ${man_page})
-install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(man_pages)
+set(pages folioset-cli)
+if(TARGET folioset)
+    list(APPEND pages folioset)
+endif()
+foreach(page IN LISTS pages)
+    set(compressed ${PROJECT_BINARY_DIR}/${page}.1.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${FOLIOSET_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/${page}.1 > ${compressed}
+        DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}.1)
+    list(APPEND man_pages ${compressed})
+endforeach()
+add_custom_target(folioset_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/folioset RENAME copyright)
 
@@ -38,9 +46,10 @@ set(CPACK_PACKAGE_CONTACT "The Folioset developers <folioset@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "puts page headers and footers into many Word documents at once")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Folioset appends text to, replaces, or copies from another document the page header and\n\
-footer of every Word document in a list, in a Qt window (folioset) or from a terminal\n\
-(folioset-cli). Each document is written over its own file, replaced whole or not at all.")
+    "Folioset appends text to, replaces, or copies from another document\n\
+the page header and footer of every Word document in a list, in a Qt\n\
+window (folioset) or from a terminal (folioset-cli). Each document is\n\
+written over its own file, replaced whole or not at all.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -18,6 +18,7 @@ for path in ./usr/bin/folioset ./usr/bin/folioset-cli ./usr/share/folioset/HAND-
     ./usr/share/folioset/drag.ico ./usr/share/applications/folioset.desktop \
     ./usr/share/icons/hicolor/scalable/apps/folioset.svg \
     ./usr/share/metainfo/folioset.metainfo.xml ./usr/share/man/man1/folioset-cli.1.gz \
+    ./usr/share/man/man1/folioset.1.gz \
     ./usr/share/doc/folioset/copyright; do
     if ! grep -q " $path\$" <<<"$contents"; then
         echo "the package lacks $path" >&2

@@ -49,7 +49,7 @@ std::vector<std::string> chosenFiles(const std::string& fileName) {
     if (fileName.empty()) {
         return {};
     }
-    const std::vector<std::string> parts = splitAtNul(fileName);
+    std::vector<std::string> parts = splitAtNul(fileName);
     if (parts.size() == 1) {
         return parts;
     }
