@@ -1,5 +1,5 @@
 # Habits the build keeps: clang-format (format-check, format) and clang-tidy on the core
-# libraries (FOLIOSET_CLANG_TIDY, on in the ci preset).
+# libraries (FOLIOSET_CLANG_TIDY).
 find_program(FOLIOSET_CLANG_FORMAT NAMES clang-format clang-format-14)
 if(FOLIOSET_CLANG_FORMAT)
     add_custom_target(format-check
