@@ -250,8 +250,8 @@ void setSaveNoteSink(std::function<void(const std::string&, const std::string&)>
     noteSink = std::move(sink);
 }
 
-void replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
-                        const std::optional<FileIdentity>& expected) {
+FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
+                                const std::optional<FileIdentity>& expected) {
     if (path.empty()) {
         throw Error(path, "no file name was given to save to");
     }
@@ -336,6 +336,8 @@ void replaceFileDurably(const std::string& path, const std::function<void(int fd
         close(fd);
         throw;
     }
+    struct stat saved {};
+    fstat(fd, &saved);
     close(fd);
     syncFolder(folder);
     if (!ownerNote.empty()) {
@@ -345,6 +347,7 @@ void replaceFileDurably(const std::string& path, const std::function<void(int fd
         note(path, "the document has other names (hard links), which keep the old content; "
                    "only this name shows the edit.");
     }
+    return identityOf(saved);
 }
 
 } // namespace folioset::docx

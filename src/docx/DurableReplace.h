@@ -37,8 +37,9 @@ FileIdentity identityOf(const struct stat& status) noexcept;
 // read-only file or folder. With `expected`, the rename happens under a lock on the file and
 // only while the file still is that version; otherwise the save fails and says another program
 // changed the document. On any failure `path` is untouched and the temporary file is removed.
-void replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
-                        const std::optional<FileIdentity>& expected = std::nullopt);
+// Returns the identity of the file as saved.
+FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
+                                const std::optional<FileIdentity>& expected = std::nullopt);
 
 // The sentence for a save that failed with errno `err` ("the disk is full" for ENOSPC).
 std::string writeFailure(int err);

@@ -224,7 +224,7 @@ void Package::saveAs(const std::string& path) {
     detail::PackageState& s = *state_;
     // Saving over the file it was opened from must not undo another program's save since.
     const bool over = path == s.path;
-    replaceFileDurably(
+    const FileIdentity saved = replaceFileDurably(
         path,
         [&](int fd) {
             // A damaged member is refused before anything is written, not copied on unnoticed.
@@ -294,6 +294,10 @@ void Package::saveAs(const std::string& path) {
             writer.close();
         },
         over ? s.opened : std::nullopt);
+    if (over) {
+        // A later save of this package replaces what this one wrote.
+        s.opened = saved;
+    }
 }
 
 } // namespace folioset::docx

@@ -87,8 +87,11 @@ TEST(SaveConcurrency, ASaveOverAChangedDocumentFailsAndLosesNothing) {
     first.addPart("word/first.bin", "1");
     second.addPart("word/second.bin", "2");
     first.save();
+    // Its own earlier save is no change by another program.
+    first.addPart("word/first.bin", "1 again");
+    first.save();
     EXPECT_NE(reasonOfSave(second).find("another program changed the document"), std::string::npos);
-    EXPECT_EQ(testing::entryText(path, "word/first.bin"), "1");
+    EXPECT_EQ(testing::entryText(path, "word/first.bin"), "1 again");
     EXPECT_EQ(testing::folderListing(dir.path()), std::vector<std::string>{"doc.docx"});
 
     // Rewritten in place by another program, same inode: the times tell.
