@@ -25,6 +25,17 @@ std::string lowercase(std::string_view s) {
     return out;
 }
 
+std::string zipErrorText(zip_error_t* error) {
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) {
+        return std::strerror(system);
+    }
+    if (zip_error_system_type(error) == ZIP_ET_ZLIB) {
+        return "its compressed data is damaged";
+    }
+    return zip_error_strerror(error);
+}
+
 std::string entryKey(std::string_view name) {
     return lowercase(entryNameOf(name));
 }
@@ -89,9 +100,8 @@ std::string PackageState::readStored(const Entry& entry) const {
     }
     zip_file_t* file = zip_fopen_index(zip, *entry.index, 0);
     if (file == nullptr) {
-        const zip_error_t* error = zip_get_error(zip);
         fail("the document is damaged: " + entry.name + " cannot be read (" +
-             zip_error_strerror(const_cast<zip_error_t*>(error)) + ")");
+             zipErrorText(zip_get_error(zip)) + ")");
     }
     out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(entry.size, 1u << 26)));
     char buffer[65536];
@@ -100,7 +110,7 @@ std::string PackageState::readStored(const Entry& entry) const {
         if (n < 0) {
             zip_error_t* error = zip_file_get_error(file);
             const bool crc = zip_error_code_zip(error) == ZIP_ER_CRC;
-            const std::string detail = zip_error_strerror(error);
+            const std::string detail = zipErrorText(error);
             zip_fclose(file);
             fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
                      : "the document is damaged: " + entry.name + " cannot be read (" + detail +

@@ -203,7 +203,7 @@ class ArchiveWriter {
             if (zip_error_code_zip(error) == ZIP_ER_CRC) {
                 fail("a part of the original fails its checksum");
             }
-            fail(zip_error_strerror(error));
+            fail(detail::zipErrorText(error));
         }
         archive_ = nullptr;
     }

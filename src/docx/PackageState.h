@@ -55,6 +55,10 @@ std::string lowercase(std::string_view s);
 // are the part that a target "my%20header.xml" names.
 std::string entryKey(std::string_view name);
 
+// What went wrong, in the words of the errno behind it when there is one ("Input/output error")
+// rather than libzip's ("Read error: ...").
+std::string zipErrorText(zip_error_t* error);
+
 struct PackageState {
     std::string path;
     // The version of the file that was read, when it could be told.
