@@ -361,7 +361,7 @@ std::optional<std::string> FirstSection::storyPart(const docx::Package& package,
     }
     const docx::Relationships& rels = package.relationships(package.mainDocumentPart());
     const auto rel = rels.findById(*id);
-    const auto part = rel ? rels.resolve(*rel) : std::nullopt;
+    auto part = rel ? rels.resolve(*rel) : std::nullopt;
     if (!part) {
         throw Error(package.path(), "the document is damaged: its first section refers to a " +
                                         std::string(kindName(kind)) + " (" + *id +
