@@ -133,8 +133,9 @@ QPixmap transparentPicture() {
 
 QPixmap windowIconPicture() {
     QImage image(kSide, kSide, QImage::Format_ARGB32);
-    // The least alpha there is: 1 in 255 shows nothing on any background.
-    image.fill(qRgba(0, 0, 0, 1));
+    // Seen under icewm: an alpha of 8 or less is drawn as opaque, 12 is blended. Grey at 12 in
+    // 255 differs from any title bar by a few levels at most.
+    image.fill(qRgba(128, 128, 128, 12));
     return QPixmap::fromImage(image);
 }
 

@@ -18,9 +18,8 @@ QPixmap pagesWithPlusPicture();
 // Fully transparent: the picture of the "..." buttons.
 QPixmap transparentPicture();
 
-// The window icon: transparent to the eye, but not wholly. Window managers (icewm among them)
-// take an icon whose alpha is 0 everywhere for one written without alpha, and draw it as a
-// black square.
+// The window icon: transparent to the eye, but not wholly. icewm draws the pixels of an icon
+// whose alpha is (nearly) 0 as opaque, so a fully transparent icon shows as a black square.
 QPixmap windowIconPicture();
 
 } // namespace folioset::app

@@ -313,21 +313,23 @@ class Form1DesignTest : public QObject {
         QCOMPARE(at(form_->ProgressBar1(), QPoint(form_->ProgressBar1().width() / 2, 12)), white);
     }
 
-    // Nothing shows, yet the alpha is not 0 everywhere: a window manager takes such an icon
-    // for one without alpha and draws a black square.
+    // Nothing shows, yet no pixel's alpha is nearly 0: icewm draws such pixels opaque, and a
+    // fully transparent icon came out as a black square.
     void windowIconIsInvisibleToTheEyeOnly() {
         const QIcon icon = form_->windowIcon();
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
         const QImage image =
             icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int minAlpha = 255;
         int maxAlpha = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
+                minAlpha = std::min(minAlpha, qAlpha(image.pixel(x, y)));
                 maxAlpha = std::max(maxAlpha, qAlpha(image.pixel(x, y)));
             }
         }
-        QVERIFY(maxAlpha > 0);
-        QVERIFY(maxAlpha <= 2);
+        QVERIFY2(minAlpha > 8, "drawn opaque");
+        QVERIFY2(maxAlpha <= 12, "visible");
     }
 
     void pictures() {
