@@ -143,7 +143,9 @@ class FolderListing {
     }
 
     // The entry's type with a symbolic link followed; false for a link that leads nowhere. Any
-    // other failure ends the walk.
+    // other failure ends the walk, unless there is `skipped` to note the folder in: then the
+    // folder is noted and `folderSkipped` set, or, for an entry gone since the listing, the
+    // entry is passed over.
     bool status(const std::string& name, struct stat& result, SkippedFolders* skipped,
                 bool& folderSkipped) const {
         const int error = status(name, result);
