@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Kills folioset-cli at random moments while it edits a few hundred copied documents, and
-checks after every kill that each document is byte-identical to its original, or holds exactly
-the header-only state, or the complete result; and that temporary files of killed saves are
-never taken for documents and are removed by the next run.
+checks after every kill that each document is byte-identical to its original or holds exactly the
+complete result (both sides are written at once, so the header-only state must never be seen);
+and that temporary files of killed saves are never taken for documents and are removed by the
+next run.
 
     kill_test.py PATH/TO/folioset-cli [--mode append|copy] [--documents N] [--kills K] [--seed S]
 
@@ -68,7 +69,8 @@ def run(cli, args, rng, seed, work):
                               footer_xml=fx.footer("<w:p><w:r><w:t>Page foot</w:t></w:r></w:p>")))
     header_opts, footer_opts = options(args.mode, source)
 
-    # The three acceptable states of each template, made by uninterrupted runs.
+    # The two acceptable states of each template, made by uninterrupted runs, and the header-only
+    # state that two separate saves could once leave.
     originals, header_only, complete = [], [], []
     ref = os.path.join(work, "ref")
     os.makedirs(ref)
@@ -103,7 +105,7 @@ def run(cli, args, rng, seed, work):
     full = time.monotonic() - started
 
     kills = checked = 0
-    seen = {"original": 0, "header-only": 0, "complete": 0}
+    seen = {"original": 0, "complete": 0}
     for round_ in range(args.kills):
         reset()
         proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -123,11 +125,12 @@ def run(cli, args, rng, seed, work):
                 print(f"FAIL (seed {seed}, kill {round_}): {path} is no package: {e}")
                 return 1
             if state == header_only[t]:
-                seen["header-only"] += 1
-            elif state == complete[t]:
+                print(f"FAIL (seed {seed}, kill {round_}): {path} has its header but not its footer")
+                return 1
+            if state == complete[t]:
                 seen["complete"] += 1
             else:
-                print(f"FAIL (seed {seed}, kill {round_}): {path} is in none of the three states")
+                print(f"FAIL (seed {seed}, kill {round_}): {path} is neither original nor complete")
                 return 1
         for folder, _, names in os.walk(docs_dir):
             for name in names:
@@ -154,8 +157,8 @@ def run(cli, args, rng, seed, work):
             print(f"FAIL (seed {seed}): {path} is not complete after the last run")
             return 1
     print(f"{args.mode}: {kills} kills, {checked} document checks "
-          f"({seen['original']} original, {seen['header-only']} header-only, "
-          f"{seen['complete']} complete), seed {seed}, whole run {full:.2f} s.")
+          f"({seen['original']} original, {seen['complete']} complete), seed {seed}, "
+          f"whole run {full:.2f} s.")
     return 0
 
 
