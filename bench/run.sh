@@ -12,7 +12,8 @@ top=${FOLIOSET_BENCH_DIR:-/var/tmp/folioset-bench}
 small_count=${FOLIOSET_BENCH_SMALL:-300}
 picture_count=${FOLIOSET_BENCH_PICTURES:-40}
 tree_count=${FOLIOSET_BENCH_TREE:-100000}
-export QT_QPA_PLATFORM=offscreen
+# The window's run needs no screen (QT_QPA_PLATFORM=offscreen); LibreOffice must not see that
+# setting, or it waits for ever.
 
 for tool in "$bin/folioset-cli" "$bin/folioset-bench-durable-copy" "$bin/folioset-bench-walk" \
     /usr/bin/time; do
@@ -76,12 +77,11 @@ ratio() {
 
 lo_profile=$(mktemp -d)
 trap 'rm -rf "$lo_profile"' EXIT
-libreoffice() {
-    local out=$work/libreoffice
-    mkdir -p "$out"
-    timeout 900 soffice -env:UserInstallation=file://"$lo_profile" --headless \
-        --convert-to docx --outdir "$out" "$@"
-}
+# LibreOffice takes seconds per document on this machine, so it converts a sample only and its
+# ratio is taken per document.
+office_sample=${FOLIOSET_BENCH_OFFICE_SAMPLE:-5}
+office=(env -u QT_QPA_PLATFORM timeout 300 soffice -env:UserInstallation=file://"$lo_profile"
+    --headless --convert-to docx)
 
 run_set() {
     local set=$1
@@ -101,8 +101,8 @@ run_set() {
     fresh_copy "$set"
     local window=""
     if [ -x "$bin/folioset-bench-window" ]; then
-        measure "folioset window Apply run (same edit)" "$bin/folioset-bench-window" \
-            " | checked" " | page" "${docs[@]}"
+        measure "folioset window Apply run (same edit)" env QT_QPA_PLATFORM=offscreen \
+            "$bin/folioset-bench-window" " | checked" " | page" "${docs[@]}"
         window=$seconds
     fi
     fresh_copy "$set"
@@ -117,21 +117,24 @@ run_set() {
     fresh_copy "$set"
     local office=""
     if command -v soffice >/dev/null; then
-        measure "LibreOffice open + save as .docx (no edit)" libreoffice "${docs[@]}"
-        office=$seconds
+        local sample=("${docs[@]:0:$office_sample}")
+        measure "LibreOffice open + save, ${#sample[@]} of them" "${office[@]}" \
+            --outdir "$work/libreoffice" "${sample[@]}"
+        # Scaled to the whole set, for the ratio.
+        [ -n "$seconds" ] && office=$(awk -v s="$seconds" -v n="${#sample[@]}" -v all="${#docs[@]}" \
+            'BEGIN { printf "%.2f", s / n * all }')
     else
         echo "  LibreOffice: not installed, skipped"
     fi
     echo "  ratios: cli/copy $(ratio "$cli" "$floor"), window/copy $(ratio "$window" "$floor")," \
         "cli/(copy+unpack) $(ratio "$cli" "$floor_unpack"), python-docx/cli $(ratio "$python" "$cli")," \
-        "LibreOffice/cli $(ratio "$office" "$cli")"
+        "LibreOffice (per document)/cli $(ratio "$office" "$cli")"
 }
 
 # Starts LibreOffice once so that making its profile is not measured.
 if command -v soffice >/dev/null; then
-    mkdir -p "$work" && cp "$top/small/doc0000.docx" "$lo_profile/warm.docx"
-    timeout 300 soffice -env:UserInstallation=file://"$lo_profile" --headless \
-        --convert-to docx --outdir "$lo_profile/out" "$lo_profile/warm.docx" >/dev/null 2>&1 || true
+    mkdir -p "$lo_profile/warm" && cp "$top/small/doc0000.docx" "$lo_profile/warm/"
+    "${office[@]}" --outdir "$lo_profile/warm/out" "$lo_profile/warm/doc0000.docx" >/dev/null 2>&1 || true
 fi
 
 echo "$(date -u '+%F %T UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -52,6 +52,29 @@ size_t tagEnd(std::string_view s, size_t from) {
     return std::string_view::npos;
 }
 
+// Where `needle` next occurs in `s` from `from`, or null. Looks for the needle's byte at `key`,
+// one that is rare in WordprocessingML, with memchr and compares around it: glibc's memmem
+// slows to a few hundred megabytes a second on markup full of partial matches.
+const char* findFrom(std::string_view s, size_t from, std::string_view needle, size_t key) {
+    const char* const end = s.data() + s.size();
+    const char* at = s.data() + from + key;
+    while (at < end) {
+        const void* hit = std::memchr(at, needle[key], static_cast<size_t>(end - at));
+        if (hit == nullptr) {
+            return nullptr;
+        }
+        const char* start = static_cast<const char*>(hit) - key;
+        if (static_cast<size_t>(end - start) < needle.size()) {
+            return nullptr;
+        }
+        if (std::memcmp(start, needle.data(), needle.size()) == 0) {
+            return start;
+        }
+        at = static_cast<const char*>(hit) + 1;
+    }
+    return nullptr;
+}
+
 enum class TagKind { Start, Empty, End };
 
 struct Tag {
@@ -243,23 +266,22 @@ class Search {
         }
         if (!hazard_) {
             for (const std::string_view pattern : {"<!", "<?"}) {
-                const void* hit = memmem(s.data() + hazardFrom_, s.size() - hazardFrom_,
-                                         pattern.data(), pattern.size());
+                const char* hit = findFrom(s, hazardFrom_, pattern, 1);
                 if (hit != nullptr) {
-                    noteHazard(static_cast<size_t>(static_cast<const char*>(hit) - s.data()));
+                    noteHazard(static_cast<size_t>(hit - s.data()));
                 }
             }
             findDeclarations();
         }
         size_t from = bodyFrom_;
         for (;;) {
-            const void* hit = memmem(s.data() + from, s.size() - from, "body", 4);
+            const char* hit = findFrom(s, from, "body", 3);
             if (hit == nullptr) {
                 // A name split between chunks is found on the next pass.
                 from = std::max(from, s.size() - 3);
                 break;
             }
-            const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+            const size_t at = static_cast<size_t>(hit - s.data());
             if (at + 4 >= s.size()) {
                 from = at;
                 break;
@@ -292,12 +314,12 @@ class Search {
         const std::string_view s = buffer_;
         size_t from = declarationFrom_;
         for (;;) {
-            const void* hit = memmem(s.data() + from, s.size() - from, "xmlns", 5);
+            const char* hit = findFrom(s, from, "xmlns", 0);
             if (hit == nullptr) {
                 from = std::max(from, s.size() - 4);
                 break;
             }
-            const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+            const size_t at = static_cast<size_t>(hit - s.data());
             size_t i = at + 5;
             std::string_view prefix;
             if (i < s.size() && s[i] == ':') {
@@ -353,12 +375,12 @@ class Search {
     void search() {
         const std::string_view s = buffer_;
         while (searchFrom_ + 6 <= s.size()) {
-            const void* hit = memmem(s.data() + searchFrom_, s.size() - searchFrom_, "sectPr", 6);
+            const char* hit = findFrom(s, searchFrom_, "sectPr", 4);
             if (hit == nullptr) {
                 searchFrom_ = s.size() - 5;
                 return;
             }
-            const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+            const size_t at = static_cast<size_t>(hit - s.data());
             if (at + 6 >= s.size()) {
                 searchFrom_ = at;
                 return;
