@@ -80,7 +80,7 @@ trap 'rm -rf "$lo_profile"' EXIT
 # LibreOffice takes seconds per document on this machine, so it converts a sample only and its
 # ratio is taken per document.
 office_sample=${FOLIOSET_BENCH_OFFICE_SAMPLE:-5}
-office=(env -u QT_QPA_PLATFORM timeout 300 soffice -env:UserInstallation=file://"$lo_profile"
+office_command=(env -u QT_QPA_PLATFORM timeout 300 soffice -env:UserInstallation=file://"$lo_profile"
     --headless --convert-to docx)
 
 run_set() {
@@ -118,7 +118,7 @@ run_set() {
     local office=""
     if command -v soffice >/dev/null; then
         local sample=("${docs[@]:0:$office_sample}")
-        measure "LibreOffice open + save, ${#sample[@]} of them" "${office[@]}" \
+        measure "LibreOffice open + save, ${#sample[@]} of them" "${office_command[@]}" \
             --outdir "$work/libreoffice" "${sample[@]}"
         # Scaled to the whole set, for the ratio.
         [ -n "$seconds" ] && office=$(awk -v s="$seconds" -v n="${#sample[@]}" -v all="${#docs[@]}" \
@@ -134,7 +134,7 @@ run_set() {
 # Starts LibreOffice once so that making its profile is not measured.
 if command -v soffice >/dev/null; then
     mkdir -p "$lo_profile/warm" && cp "$top/small/doc0000.docx" "$lo_profile/warm/"
-    "${office[@]}" --outdir "$lo_profile/warm/out" "$lo_profile/warm/doc0000.docx" >/dev/null 2>&1 || true
+    "${office_command[@]}" --outdir "$lo_profile/warm/out" "$lo_profile/warm/doc0000.docx" >/dev/null 2>&1 || true
 fi
 
 echo "$(date -u '+%F %T UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -148,7 +148,7 @@ fresh_copy text
 measure "folioset-cli append, the 50 MB document alone" "$bin/folioset-cli" --yes \
     --header-append " | checked" --footer-append " | page" "$work/doc0011.docx"
 fresh_copy small
-mapfile -t docs < <(ls "$work"/*.docx | head -20)
+mapfile -t docs < <(ls "$work"/*.docx | head -5)
 measure "folioset-cli from a file with $(du -h "$top/source/source.docx" | cut -f1) of pictures" \
     "$bin/folioset-cli" --yes --header-from "$top/source/source.docx" \
     --footer-from "$top/source/source.docx" "${docs[@]}"
