@@ -59,6 +59,35 @@ class CompoundFile {
 
     std::vector<std::string> directoryNames() {
         std::vector<std::string> names;
+        forEachEntry(
+            [&names](std::string name, const unsigned char*) { names.push_back(std::move(name)); });
+        return names;
+    }
+
+    std::vector<unsigned char> streamHead(const std::string& wanted, size_t n) {
+        std::vector<unsigned char> head;
+        forEachEntry([&](const std::string& name, const unsigned char* entry) {
+            if (!head.empty() || name != wanted) {
+                return;
+            }
+            const std::uint32_t start = le32(entry + 0x74);
+            const std::uint32_t size = le32(entry + 0x78);
+            // Streams under the mini-stream cutoff live in small sectors; a Word main stream
+            // never does, so they are not followed.
+            if (size < le32(header_ + 0x38) || size < n || n > sectorSize_ ||
+                start > lastRegularSector) {
+                return;
+            }
+            std::vector<unsigned char> bytes(n);
+            if (readAt(sectorOffset(start), bytes.data(), n)) {
+                head = std::move(bytes);
+            }
+        });
+        return head;
+    }
+
+  private:
+    template <typename Visit> void forEachEntry(Visit visit) {
         std::set<std::uint32_t> seen;
         std::vector<unsigned char> sector(sectorSize_);
         for (std::uint32_t s = le32(header_ + 0x30);
@@ -79,14 +108,12 @@ class CompoundFile {
                     name.push_back(c < 128 ? static_cast<char>(c) : '?');
                 }
                 if (!name.empty()) {
-                    names.push_back(std::move(name));
+                    visit(std::move(name), entry);
                 }
             }
         }
-        return names;
     }
 
-  private:
     off_t sectorOffset(std::uint32_t sector) const {
         return static_cast<off_t>(sector + 1) * static_cast<off_t>(sectorSize_);
     }
@@ -142,6 +169,18 @@ std::vector<std::string> ole2StreamNames(int fd) {
         return {};
     }
     return file.directoryNames();
+}
+
+std::vector<unsigned char> ole2StreamHead(int fd, const std::string& name, size_t n) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return {};
+    }
+    CompoundFile file(fd, st.st_size);
+    if (!file.readHeader()) {
+        return {};
+    }
+    return file.streamHead(name, n);
 }
 
 } // namespace folioset::docx

@@ -12,4 +12,8 @@ namespace folioset::docx {
 // directory cannot be read.
 std::vector<std::string> ole2StreamNames(int fd);
 
+// The first `n` bytes of the stream called `name`, when the stream lies in regular sectors (as a
+// Word document's main stream does) and is at least that long; empty otherwise.
+std::vector<unsigned char> ole2StreamHead(int fd, const std::string& name, size_t n);
+
 } // namespace folioset::docx

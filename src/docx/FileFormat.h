@@ -1,0 +1,39 @@
+#pragma once
+
+// What a document file is, read from its content and never from its name: an Office Open XML
+// package, a Word 97-2003 document or template, RTF, or OpenDocument text. Formats that can be
+// read but not written back in their own format are refused here, before any edit.
+
+#include <string>
+
+namespace folioset::docx {
+
+enum class FileFormat {
+    // A ZIP package that is not OpenDocument, and anything unrecognised: the .docx reader
+    // tells the user what it is.
+    OfficeOpenXml,
+    Word97,
+    Word97Template,
+    Rtf,
+    OpenDocumentText,
+    OpenDocumentTemplate,
+};
+
+// Raises Error naming the file for a Word 6/95 or earlier document, an encrypted Word
+// 97-2003 document, WordPerfect and Works. A file that cannot be read is left to the .docx
+// reader, which says why.
+FileFormat detectFileFormat(const std::string& path);
+
+// Raises the Error for a document in `format` (e.g. "Word 95 document"), which can be read but
+// not written back.
+[[noreturn]] void refuseUnwritableFormat(const std::string& path, const std::string& format);
+
+// True for the formats edited through LibreOffice.
+inline bool editedThroughOffice(FileFormat format) {
+    return format != FileFormat::OfficeOpenXml;
+}
+
+// "Word 97-2003 document", "RTF document" and so on.
+std::string formatName(FileFormat format);
+
+} // namespace folioset::docx
