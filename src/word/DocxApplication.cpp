@@ -72,6 +72,9 @@ DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<StoryTransfer> tr
     clipboard_->transfer = std::move(transfer);
 }
 
+DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<Clipboard> clipboard)
+    : clipboard_(std::move(clipboard)) {}
+
 std::unique_ptr<Application> DocxApplicationFactory::createApplication() {
     return std::make_unique<DocxApplication>(clipboard_);
 }

@@ -5,6 +5,7 @@
 // back whole. Copy and paste go through a StoryTransfer and the factory's own clipboard, which
 // every instance of one factory shares and which outlives them.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "word/Automation.h"
+#include "word/FirstSection.h"
 #include "word/StoryEditor.h"
 #include "word/StoryTransfer.h"
 
@@ -23,17 +25,31 @@ struct HeldSaves {
     std::map<std::string, EditedDocument> kept;
 };
 
-// What the instances of one factory share.
+// Where the last copied story came from: the other engine pastes it from there.
+struct CopiedFrom {
+    std::string path;
+    StoryKind kind = StoryKind::Header;
+};
+
+// What the instances of one factory share, across engines too.
 struct Clipboard {
     std::shared_ptr<StoryTransfer> transfer;
+    // The copied story as the .docx engine holds it; null when it was copied by the other
+    // engine and not asked for here yet.
     std::shared_ptr<const ClipboardContent> content;
     HeldSaves held;
+    std::optional<CopiedFrom> copiedFrom;
+    // Stores a document that only the other engine reads as a temporary .docx at the path
+    // given; empty when there is no other engine.
+    std::function<void(const std::string& source, const std::string& docxPath)> convertToDocx;
 };
 
 class DocxApplicationFactory : public ApplicationFactory {
   public:
     // Without a transfer, Selection.Copy and Selection.Paste raise an Error.
     explicit DocxApplicationFactory(std::shared_ptr<StoryTransfer> transfer = nullptr);
+    // Shares a clipboard with another engine.
+    explicit DocxApplicationFactory(std::shared_ptr<Clipboard> clipboard);
 
     std::unique_ptr<Application> createApplication() override;
     void holdSaves(const std::string& path) override;

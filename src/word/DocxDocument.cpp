@@ -1,6 +1,7 @@
 #include "word/DocxDocument.h"
 
 #include "core/Error.h"
+#include "word/TemporaryFolder.h"
 
 namespace folioset::word {
 
@@ -86,12 +87,28 @@ void DocxSelection::copy() {
     }
     // The source is changed in memory only and never saved.
     clipboard_.content = editor_.copyStory(*clipboard_.transfer);
+    clipboard_.copiedFrom = CopiedFrom{editor_.path(), editor_.storyKind()};
+}
+
+void DocxSelection::takeFromOtherEngine() {
+    if (clipboard_.content || !clipboard_.copiedFrom || !clipboard_.convertToDocx) {
+        return;
+    }
+    // The other engine's document is stored as a temporary .docx, whose story is copied here.
+    const CopiedFrom& from = *clipboard_.copiedFrom;
+    const TemporaryFolder folder;
+    const std::string docx = folder.path() + "/source.docx";
+    clipboard_.convertToDocx(from.path, docx);
+    StoryEditor source(docx);
+    source.enterStory(from.kind);
+    clipboard_.content = source.copyStory(*clipboard_.transfer);
 }
 
 void DocxSelection::paste() {
     if (!clipboard_.transfer) {
         editor_.fail("pasting a header or footer is not available in this word processor");
     }
+    takeFromOtherEngine();
     const std::shared_ptr<const ClipboardContent> content = clipboard_.content;
     editor_.pasteStory(*clipboard_.transfer, content.get());
 }

@@ -26,6 +26,9 @@ class DocxSelection final : public Selection {
     void typeText(std::string_view text) override { editor_.type(text); }
 
   private:
+    // A story copied by the other engine, taken into this engine's clipboard content.
+    void takeFromOtherEngine();
+
     StoryEditor& editor_;
     Clipboard& clipboard_;
 };

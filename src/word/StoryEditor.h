@@ -48,6 +48,7 @@ class StoryEditor {
     // Back to the main text, where nothing is edited.
     void leaveStory();
     bool inStory() const { return inStory_; }
+    StoryKind storyKind() const { return storyKind_; }
 
     void selectWholeStory();
     void moveToStoryEnd();
