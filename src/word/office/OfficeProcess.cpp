@@ -1,0 +1,195 @@
+#include "word/office/OfficeProcess.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "docx/Error.h"
+
+namespace folioset::word::office {
+
+namespace {
+
+// The offices to kill when a signal ends Folioset; read by the signal handler.
+constexpr int kSlots = 8;
+std::atomic<pid_t> runningOffices[kSlots];
+struct sigaction previousActions[3];
+constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+void endOffices(int signal) {
+    for (auto& slot : runningOffices) {
+        const pid_t pid = slot.load();
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+        }
+    }
+    // What Folioset did on this signal before any office ran still happens.
+    for (int i = 0; i < 3; ++i) {
+        if (kEndingSignals[i] == signal) {
+            sigaction(signal, &previousActions[i], nullptr);
+        }
+    }
+    raise(signal);
+}
+
+void installSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = endOffices;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kEndingSignals[i], &action, &previousActions[i]);
+        }
+    });
+}
+
+void remember(pid_t pid) {
+    for (auto& slot : runningOffices) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid)) {
+            return;
+        }
+    }
+}
+
+void forget(pid_t pid) {
+    for (auto& slot : runningOffices) {
+        pid_t expected = pid;
+        slot.compare_exchange_strong(expected, 0);
+    }
+}
+
+std::string fileUrl(const std::string& path) {
+    return "file://" + path;
+}
+
+// No lock files beside the documents, no recovery, no first-start wizard, no update checks.
+constexpr const char* kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="CreateBackup" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+} // namespace
+
+OfficeProfile::OfficeProfile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + kProfilePrefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        throw Error(pattern, "a folder for LibreOffice's profile cannot be made; check that the "
+                             "temporary folder exists and is writable");
+    }
+    path_ = name.data();
+    std::filesystem::create_directories(path_ + "/user");
+    std::ofstream(path_ + "/user/registrymodifications.xcu") << kRegistry;
+}
+
+OfficeProfile::~OfficeProfile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+OfficeProcess::OfficeProcess(const std::string& program, const std::string& profile) {
+    static std::atomic<int> counter{0};
+    pipeName_ =
+        std::string(kProfilePrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const std::vector<std::string> args = {
+        program,
+        "--headless",
+        "--invisible",
+        "--nologo",
+        "--norestore",
+        "--nodefault",
+        "--nolockcheck",
+        "--nofirststartwizard",
+        "-env:UserInstallation=" + fileUrl(profile),
+        "--accept=pipe,name=" + pipeName_ + ";urp;StarOffice.ComponentContext",
+    };
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    installSignalHandlers();
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw Error("",
+                    std::string("LibreOffice cannot be started (") + std::strerror(errno) + ")");
+    }
+    if (pid_ == 0) {
+        // Its own process group keeps a Ctrl-C in the terminal for Folioset, which ends the
+        // office itself; and it dies when Folioset dies, however that happens.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, STDIN_FILENO);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+        }
+        // The profile's first start ends with a request to start again (exit 81), which the
+        // start script would do; the connection loop starts a new process instead.
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    remember(pid_);
+}
+
+bool OfficeProcess::exited(int* status) {
+    if (!reaped_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
+        reaped_ = true;
+        forget(pid_);
+    }
+    if (reaped_ && status) {
+        *status = status_;
+    }
+    return reaped_;
+}
+
+void OfficeProcess::kill() {
+    if (!reaped_) {
+        ::kill(pid_, SIGKILL);
+    }
+}
+
+OfficeProcess::~OfficeProcess() {
+    if (!exited()) {
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 50 && !exited(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!exited()) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+            reaped_ = true;
+        }
+    }
+    forget(pid_);
+}
+
+} // namespace folioset::word::office

@@ -1,0 +1,54 @@
+#pragma once
+
+// One headless LibreOffice process of Folioset's own: a throw-away profile folder and a pipe
+// name nobody else uses, so it never meets an office the user has open. It dies with Folioset:
+// when this object goes, on Ctrl-C or a termination signal, and when Folioset itself is killed.
+
+#include <string>
+
+#include <sys/types.h>
+
+#include "word/office/ProfileName.h"
+
+namespace folioset::word::office {
+
+class OfficeProcess {
+  public:
+    // Starts `program` (soffice.bin) listening on a new pipe; raises Error when it cannot be
+    // started. `profile` is the profile folder, kept across restarts of one run.
+    OfficeProcess(const std::string& program, const std::string& profile);
+    // Ends the office: asked first, then killed when it does not answer.
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess&) = delete;
+    OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+    const std::string& pipeName() const { return pipeName_; }
+    pid_t pid() const { return pid_; }
+
+    // True once the process has ended; `status` is its wait status.
+    bool exited(int* status = nullptr);
+    // Kills it at once; safe from another thread.
+    void kill();
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
+    std::string pipeName_;
+};
+
+// The profile folder of one run, removed when it goes.
+class OfficeProfile {
+  public:
+    OfficeProfile();
+    ~OfficeProfile();
+    OfficeProfile(const OfficeProfile&) = delete;
+    OfficeProfile& operator=(const OfficeProfile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+} // namespace folioset::word::office

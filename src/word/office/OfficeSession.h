@@ -1,0 +1,75 @@
+#pragma once
+
+// The office of one run: started on first need, restarted after it crashed or hung, ended when
+// the session goes. Every call into the office goes through `guard`, which turns what the
+// office raises into an Error naming the document, and a per-document time limit kills an office
+// that stops answering.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "word/office/OfficeProcess.h"
+#include "word/office/OfficeSettings.h"
+#include "word/office/Uno.h"
+
+namespace folioset::word::office {
+
+class OfficeSession {
+  public:
+    explicit OfficeSession(OfficeSettings settings);
+    ~OfficeSession();
+    OfficeSession(const OfficeSession&) = delete;
+    OfficeSession& operator=(const OfficeSession&) = delete;
+
+    // The time limit runs from the opening of a document to the end of its work.
+    void beginDocument();
+    void endDocument();
+
+    // Runs `work` against the office, starting it when needed. What the office raises becomes
+    // an Error on `path`; an office that died or overran the time limit is dropped, and the next
+    // call starts a new one.
+    void guard(const std::string& path, const std::function<void()>& work);
+
+    // Loads a document hidden, with macros and links left alone. Call inside guard.
+    uno::Reference<css::lang::XComponent> load(const std::string& path);
+    // Stores the document with `filter` at `path`. Call inside guard.
+    void store(const uno::Reference<css::lang::XComponent>& document, const std::string& path,
+               const std::string& filter);
+    // Closes without saving; never raises.
+    static void close(const uno::Reference<css::lang::XComponent>& document) noexcept;
+
+    // How many offices were started, and the time they took to answer.
+    int startCount() const { return startCount_; }
+    std::chrono::duration<double> startTime() const { return startTime_; }
+    // The running office's process, or -1.
+    pid_t officePid() const { return process_ ? process_->pid() : -1; }
+
+  private:
+    void start(const std::string& path);
+    void dropOffice();
+    // The Error for what the office raised; an office that died or hung is dropped first.
+    [[noreturn]] void failed(const std::string& path, const rtl::OUString& message, bool disposed);
+    void watch();
+
+    OfficeSettings settings_;
+    std::optional<OfficeProfile> profile_;
+    std::unique_ptr<OfficeProcess> process_;
+    uno::Reference<css::frame::XDesktop2> desktop_;
+    int startCount_ = 0;
+    std::chrono::duration<double> startTime_{0};
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool timedOut_ = false;
+    bool stopping_ = false;
+    std::thread watchdog_;
+};
+
+} // namespace folioset::word::office

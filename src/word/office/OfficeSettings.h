@@ -1,0 +1,24 @@
+#pragma once
+
+// Where LibreOffice is and how long one document may take in it.
+
+#include <chrono>
+#include <string>
+
+namespace folioset::word::office {
+
+struct OfficeSettings {
+    // The office program (soffice.bin).
+    std::string program = "/usr/lib/libreoffice/program/soffice.bin";
+    // A document that takes longer is failed and the office restarted.
+    std::chrono::seconds timeLimit{120};
+
+    // FOLIOSET_OFFICE names another program, FOLIOSET_OFFICE_TIME_LIMIT another limit in
+    // seconds.
+    static OfficeSettings fromEnvironment();
+};
+
+// True when the program is there to be started.
+bool officeInstalled(const OfficeSettings& settings);
+
+} // namespace folioset::word::office

@@ -1,0 +1,218 @@
+#include "word/office/OfficeStory.h"
+
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include "word/TypedText.h"
+
+namespace folioset::word::office {
+
+namespace {
+
+uno::Reference<css::container::XNameAccess>
+pageStyles(const uno::Reference<css::lang::XComponent>& document) {
+    const uno::Reference<css::style::XStyleFamiliesSupplier> families(document,
+                                                                      uno::UNO_QUERY_THROW);
+    return uno::Reference<css::container::XNameAccess>(
+        families->getStyleFamilies()->getByName(ou("PageStyles")), uno::UNO_QUERY_THROW);
+}
+
+template <typename T> T get(const uno::Reference<css::beans::XPropertySet>& set, const char* name) {
+    T value{};
+    set->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+} // namespace
+
+void shareLeftAndRightPages(const uno::Reference<css::lang::XComponent>& document) {
+    const uno::Reference<css::container::XNameAccess> styles = pageStyles(document);
+    for (const rtl::OUString& name : styles->getElementNames()) {
+        const uno::Reference<css::beans::XPropertySet> style(styles->getByName(name),
+                                                             uno::UNO_QUERY_THROW);
+        for (const char* side : {"HeaderIsShared", "FooterIsShared"}) {
+            if (!get<bool>(style, side)) {
+                style->setPropertyValue(rtl::OUString::createFromAscii(side), uno::Any(true));
+            }
+        }
+    }
+}
+
+OfficeStory::OfficeStory(uno::Reference<css::lang::XComponent> document, StoryKind kind)
+    : document_(std::move(document)), kind_(kind) {
+    // The first page's style is the one in force where the main text starts.
+    const uno::Reference<css::text::XTextDocument> textDocument(document_, uno::UNO_QUERY_THROW);
+    const uno::Reference<css::beans::XPropertySet> start(
+        textDocument->getText()->createTextCursor(), uno::UNO_QUERY_THROW);
+    const auto styleName = get<rtl::OUString>(start, "PageStyleName");
+    pageStyle_.set(pageStyles(document_)->getByName(styleName), uno::UNO_QUERY_THROW);
+    const char* prefix = kind_ == StoryKind::Header ? "Header" : "Footer";
+    const bool firstShared = get<bool>(pageStyle_, "FirstIsShared");
+    textProperty_ = rtl::OUString::createFromAscii(prefix) + ou(firstShared ? "Text" : "TextFirst");
+    if (get<bool>(pageStyle_, kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn")) {
+        pageStyle_->getPropertyValue(textProperty_) >>= text_;
+    }
+    if (text_.is()) {
+        cursor_ = text_->createTextCursor();
+        cursor_->gotoStart(false);
+    }
+}
+
+void OfficeStory::ensureText() {
+    if (text_.is()) {
+        return;
+    }
+    pageStyle_->setPropertyValue(ou(kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn"),
+                                 uno::Any(true));
+    pageStyle_->getPropertyValue(textProperty_) >>= text_;
+    if (!text_.is()) {
+        throw uno::RuntimeException(ou("the page style has no header or footer text"));
+    }
+    cursor_ = text_->createTextCursor();
+    cursor_->gotoStart(false);
+}
+
+void OfficeStory::selectWholeStory() {
+    wholeStory_ = true;
+}
+
+void OfficeStory::moveToEnd() {
+    wholeStory_ = false;
+    if (cursor_.is()) {
+        cursor_->gotoEnd(false);
+    }
+}
+
+void OfficeStory::deleteAll() {
+    wholeStory_ = false;
+    if (!text_.is()) {
+        return;
+    }
+    // Text deletion leaves tables standing; they go first, as the whole story's characters do.
+    const uno::Reference<css::container::XEnumerationAccess> paragraphs(text_, uno::UNO_QUERY);
+    if (paragraphs.is()) {
+        std::vector<uno::Reference<css::text::XTextContent>> tables;
+        const auto items = paragraphs->createEnumeration();
+        while (items->hasMoreElements()) {
+            const uno::Reference<css::text::XTextTable> table(items->nextElement(), uno::UNO_QUERY);
+            if (table.is()) {
+                tables.emplace_back(table, uno::UNO_QUERY);
+            }
+        }
+        for (const auto& table : tables) {
+            text_->removeTextContent(table);
+        }
+    }
+    cursor_ = text_->createTextCursor();
+    cursor_->gotoStart(false);
+    cursor_->gotoEnd(true);
+    cursor_->setString(rtl::OUString());
+    cursor_->collapseToEnd();
+}
+
+void OfficeStory::type(std::string_view utf8Text) {
+    const std::vector<TypedParagraph> paragraphs = splitTypedText(utf8Text);
+    if (paragraphs.empty()) {
+        return;
+    }
+    ensureText();
+    if (wholeStory_) {
+        deleteAll();
+    }
+    const uno::Reference<css::text::XTextRange> at(cursor_, uno::UNO_QUERY_THROW);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) {
+            text_->insertControlCharacter(at, css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        }
+        for (const TypedPiece& piece : paragraphs[i]) {
+            switch (piece.kind) {
+            case TypedPiece::Kind::Text:
+                text_->insertString(at, ou(piece.text), false);
+                break;
+            case TypedPiece::Kind::Tab:
+                text_->insertString(at, ou("\t"), false);
+                break;
+            case TypedPiece::Kind::LineBreak:
+                text_->insertControlCharacter(at, css::text::ControlCharacter::LINE_BREAK, false);
+                break;
+            }
+        }
+    }
+}
+
+void OfficeStory::deleteBackward() {
+    if (!text_.is()) {
+        wholeStory_ = false;
+        return;
+    }
+    if (wholeStory_) {
+        deleteAll();
+        return;
+    }
+    cursor_->collapseToEnd();
+    if (cursor_->goLeft(1, true)) {
+        cursor_->setString(rtl::OUString());
+    }
+}
+
+void OfficeStory::clearFormatting() {
+    if (!text_.is()) {
+        return;
+    }
+    const uno::Reference<css::text::XTextCursor> range =
+        wholeStory_ ? text_->createTextCursor() : cursor_;
+    if (wholeStory_) {
+        range->gotoStart(false);
+        range->gotoEnd(true);
+    }
+    const uno::Reference<css::beans::XMultiPropertyStates> states(range, uno::UNO_QUERY);
+    if (states.is()) {
+        states->setAllPropertiesToDefault();
+    }
+    const uno::Reference<css::beans::XPropertySet> properties(range, uno::UNO_QUERY_THROW);
+    properties->setPropertyValue(ou("ParaStyleName"), uno::Any(ou("Standard")));
+}
+
+void OfficeStory::selectInView(const uno::Reference<css::text::XTextCursor>& cursor) {
+    const uno::Reference<css::frame::XModel> model(document_, uno::UNO_QUERY_THROW);
+    const uno::Reference<css::view::XSelectionSupplier> selection(model->getCurrentController(),
+                                                                  uno::UNO_QUERY_THROW);
+    selection->select(uno::Any(cursor));
+}
+
+bool OfficeStory::selectForCopy() {
+    if (!text_.is()) {
+        return false;
+    }
+    const uno::Reference<css::text::XTextCursor> all = text_->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    selectInView(all);
+    return true;
+}
+
+void OfficeStory::paste(const uno::Reference<css::uno::XInterface>& transferable) {
+    ensureText();
+    if (wholeStory_) {
+        deleteAll();
+    }
+    selectInView(cursor_);
+    const uno::Reference<css::frame::XModel> model(document_, uno::UNO_QUERY_THROW);
+    const uno::Reference<css::datatransfer::XTransferableSupplier> supplier(
+        model->getCurrentController(), uno::UNO_QUERY_THROW);
+    supplier->insertTransferable(
+        uno::Reference<css::datatransfer::XTransferable>(transferable, uno::UNO_QUERY_THROW));
+}
+
+} // namespace folioset::word::office
