@@ -198,9 +198,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 std::string helpText() {
     return R"(Usage: folioset-cli [options] [PATH...]
 
-Puts a header and a footer into every Word document (.docx, .docm, .dotx, .dotm) named,
-in the order given: the header first, then the footer. Each document is written over
-its own file, replaced whole or not at all.
+Puts a header and a footer into every document named, in the order given: the header
+first, then the footer. Each document is written over its own file, replaced whole or
+not at all, and stays in its own format. What a file is, is read from its content, not
+from its name:
+  Word documents and templates (.docx, .docm, .dotx, .dotm) are edited directly;
+  Word 97-2003 documents and templates (.doc, .dot), RTF, and OpenDocument text and
+  templates (.odt, .ott) are edited through LibreOffice Writer (package
+  libreoffice-writer-nogui), one hidden office of folioset-cli's own for the run.
+Word 6.0/95 and older documents, Works and WordPerfect files, which LibreOffice reads
+but cannot save back in their own format, and password-protected documents are
+refused and left as they are.
 
 Documents, in the order given, PATHs and folders mixed:
   PATH                    one document

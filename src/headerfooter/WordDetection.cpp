@@ -5,6 +5,7 @@
 #include <string>
 
 #include "headerfooter/OpenElsewhere.h"
+#include "word/office/ProfileName.h"
 
 namespace folioset::headerfooter {
 
@@ -41,6 +42,14 @@ bool isKnownName(std::string_view name) {
            kWordProcessorNames.end();
 }
 
+// Folioset's own headless office runs with a throw-away profile whose folder name marks it.
+bool isFoliosetOffice(const ProcessInfo& process) {
+    return std::any_of(process.args.begin(), process.args.end(), [](const std::string& arg) {
+        return arg.starts_with("-env:UserInstallation=") &&
+               arg.find(std::string("/") + word::office::kProfilePrefix) != std::string::npos;
+    });
+}
+
 bool isWineLoader(std::string_view name) {
     return toLower(name).starts_with("wine");
 }
@@ -48,6 +57,9 @@ bool isWineLoader(std::string_view name) {
 } // namespace
 
 bool isWordProcessor(const ProcessInfo& process) {
+    if (isFoliosetOffice(process)) {
+        return false;
+    }
     if (isKnownName(process.comm)) {
         return true;
     }
