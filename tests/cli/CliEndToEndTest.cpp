@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "docx/FileFormat.h"
 #include "docx/Package.h"
 #include "engine/Engine.h"
 #include "support/ScriptedDoubles.h"
@@ -163,10 +164,31 @@ TEST_P(CliBadFileTest, KeepGoingDoesTheOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CliBadFileTest,
     ::testing::Values(BadFileCase{"Truncated", "bad/made__truncated-half.docx"},
-                      BadFileCase{"LegacyDoc", "bad/made__legacy-doc-renamed.docx"},
+                      BadFileCase{"Spreadsheet", "bad/made__spreadsheet-renamed.docx"},
                       BadFileCase{"PlainText", "bad/made__plain-text.docx"},
                       BadFileCase{"Encrypted", "bad/poi__bug53475-password-is-pass.docx"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A list that mixes formats, in list order: a Word 97-2003 document and an RTF file under
+// .docx names are edited through LibreOffice and stay in their own format.
+TEST_F(CliEndToEndTest, EditsAMixedListEachInItsOwnFormat) {
+    const auto docx = copyOf("docxcompose__header_footer.docx");
+    const auto doc = copyOf("bad/made__legacy-doc-renamed.docx", "legacy.docx");
+    const auto rtf = copyOf("bad/made__rtf-renamed.docx", "rtf.docx");
+    const std::string docBytes = fileBytes(doc);
+    const std::string rtfBytes = fileBytes(rtf);
+
+    ASSERT_EQ(run({"--header-append", " X", "--footer-replace", "Y", doc, docx, rtf}), kExitDone)
+        << err_;
+
+    EXPECT_EQ(storyText(docx, "header"), "Header HHHHH X");
+    EXPECT_EQ(docx::detectFileFormat(doc.string()), docx::FileFormat::Word97);
+    EXPECT_EQ(docx::detectFileFormat(rtf.string()), docx::FileFormat::Rtf);
+    EXPECT_NE(fileBytes(doc), docBytes);
+    EXPECT_NE(fileBytes(rtf), rtfBytes);
+    EXPECT_THAT(err_, HasSubstr("[1/3] " + doc.string()));
+    EXPECT_THAT(err_, HasSubstr("3 of 3 documents done.\n"));
+}
 
 // Both sides from one source: copy and paste per side, for every document; the source is
 // never written.

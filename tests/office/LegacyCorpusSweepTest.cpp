@@ -1,0 +1,118 @@
+// Every file of the shared legacy corpus, when it is beside the checkout: edited and checked in
+// a second office, or refused unchanged with its reason. The outcome of each file is written to
+// legacy-sweep.tsv in the working folder.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "OfficeCheck.h"
+#include "OfficeTestFiles.h"
+#include "docx/Error.h"
+#include "headerfooter/Word1.h"
+#include "support/TempDir.h"
+#include "word/office/MixedApplication.h"
+#include "word/transfer/DocxStoryTransfer.h"
+
+namespace folioset::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\t' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
+    const fs::path corpus = fs::path(FOLIOSET_CORPUS_DIR) / "legacy";
+    if (!fs::is_directory(corpus)) {
+        GTEST_SKIP() << "no legacy corpus at " << corpus;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.is_regular_file() && entry.path().filename() != "MANIFEST.tsv") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+
+    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+    OfficeCheck check;
+    NullMessageBox messageBox;
+    NoProcesses processes;
+    headerfooter::Word1 word1(factory, messageBox, processes);
+    const TempDir dir;
+    const std::string source = dir.file("source.docx");
+    fs::copy_file(testData("docx4j__header-simple-plus-image.docx"), source);
+    const DocumentReading sourceReading = check.read(source);
+
+    std::ofstream report("legacy-sweep.tsv");
+    report << "file\toutcome\tdetail\n";
+    int edited = 0;
+    int refused = 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string name = file.filename().string();
+        const std::string appended = dir.file("a-" + name);
+        const std::string pasted = dir.file("p-" + name);
+        fs::copy_file(file, appended, fs::copy_options::overwrite_existing);
+        fs::copy_file(file, pasted, fs::copy_options::overwrite_existing);
+        fs::permissions(appended, fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(pasted, fs::perms::owner_write, fs::perm_options::add);
+        const std::string original = bytesOf(file);
+        try {
+            word1.AppendToHeader(appended, " - Draft");
+        } catch (const Error& error) {
+            // A refusal leaves the document as it was.
+            EXPECT_EQ(bytesOf(appended), original);
+            report << name << "\trefused\t" << oneLine(error.reason()) << '\n';
+            ++refused;
+            continue;
+        }
+        try {
+            const DocumentReading before = check.read(file.string());
+            word1.ReplaceFooter(appended, "Confidential");
+            word1.CopyHeaderFromFile(source);
+            word1.PasteHeader(pasted);
+            const DocumentReading afterAppend = check.read(appended);
+            const DocumentReading afterPaste = check.read(pasted);
+            EXPECT_EQ(afterAppend.filter, before.filter);
+            EXPECT_EQ(afterPaste.filter, before.filter);
+            EXPECT_EQ(afterAppend.header, before.header + " - Draft");
+            EXPECT_EQ(afterAppend.footer, "Confidential");
+            EXPECT_EQ(afterAppend.body, before.body);
+            EXPECT_EQ(afterPaste.header, sourceReading.header);
+            EXPECT_EQ(afterPaste.headerPictures, sourceReading.headerPictures);
+            EXPECT_EQ(afterPaste.body, before.body);
+            report << name << "\tedited and checked\t" << before.filter << '\n';
+            ++edited;
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.what();
+            report << name << "\tfailed\t" << oneLine(error.reason()) << '\n';
+        }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    std::cout << edited << " edited and checked, " << refused << " refused, " << files.size()
+              << " files, " << took.count() << " s, " << factory.officeStarts()
+              << " office starts\n";
+}
+
+} // namespace
+} // namespace folioset::testing

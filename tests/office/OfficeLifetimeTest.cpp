@@ -1,0 +1,222 @@
+// The office of a run: private, restarted after it died or hung, gone when the run ends, and
+// never in the way of a LibreOffice the user has open.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "OfficeTestFiles.h"
+#include "docx/Error.h"
+#include "headerfooter/Word1.h"
+#include "headerfooter/WordDetection.h"
+#include "support/TempDir.h"
+#include "word/office/MixedApplication.h"
+#include "word/transfer/DocxStoryTransfer.h"
+
+namespace folioset::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool alive(pid_t pid) {
+    return pid > 0 && kill(pid, 0) == 0;
+}
+
+// Gone, or a zombie nobody waits for any more.
+bool ended(pid_t pid) {
+    if (!alive(pid)) {
+        return true;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class OfficeLifetimeTest : public ::testing::Test {
+  protected:
+    std::string copyOf(const std::string& file, const std::string& name) {
+        const std::string target = dir_.file(name);
+        fs::copy_file(testData(file), target);
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        return target;
+    }
+
+    TempDir dir_;
+    NullMessageBox messageBox_;
+    NoProcesses processes_;
+};
+
+TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
+    const std::string first = copyOf("legacy/header-field.doc", "first.doc");
+    const std::string second = copyOf("legacy/tika__testRTF.rtf", "second.rtf");
+    const std::string before = bytesOf(first);
+    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+    {
+        auto application = factory.createApplication();
+        word::Document& document = application->documents().open(first);
+        document.activeWindow().activePane().view().setSeekView(word::wdSeekCurrentPageHeader);
+        document.activeWindow().selection().typeText("lost");
+        const pid_t office = factory.officePid();
+        ASSERT_TRUE(alive(office));
+        kill(office, SIGKILL);
+        try {
+            document.saveAs(first);
+            FAIL() << "saved through a dead office";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.reason(), HasSubstr("left unchanged"));
+        }
+        application->quit();
+    }
+    EXPECT_EQ(bytesOf(first), before);
+
+    headerfooter::Word1 word1(factory, messageBox_, processes_);
+    word1.AppendToHeader(second, "after");
+    EXPECT_EQ(factory.officeStarts(), 2);
+    EXPECT_NE(bytesOf(second), bytesOf(testData("legacy/tika__testRTF.rtf")));
+}
+
+TEST_F(OfficeLifetimeTest, HangingOfficeIsStoppedByTheTimeLimit) {
+    const std::string first = copyOf("legacy/header-field.doc", "first.doc");
+    const std::string second = copyOf("legacy/tika__testFooter.odt", "second.odt");
+    const std::string before = bytesOf(first);
+    word::office::OfficeSettings settings = word::office::OfficeSettings::fromEnvironment();
+    settings.timeLimit = 3s;
+    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer(), settings);
+    headerfooter::Word1 word1(factory, messageBox_, processes_);
+    word1.AppendToHeader(second, "warm");
+    const pid_t office = factory.officePid();
+    // A stopped process answers nothing, as a hung one.
+    kill(office, SIGSTOP);
+    try {
+        word1.AppendToHeader(first, "hang");
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.reason(), HasSubstr("took longer than 3 seconds"));
+    }
+    EXPECT_EQ(bytesOf(first), before);
+    EXPECT_TRUE(waitUntil([office] { return ended(office); }, 10s));
+    word1.AppendToHeader(first, "again");
+    EXPECT_NE(bytesOf(first), before);
+}
+
+TEST_F(OfficeLifetimeTest, UsersOwnOfficeIsNeitherCountedNorTouched) {
+    const std::string document = copyOf("legacy/tika__testRTF.rtf", "text.rtf");
+    // The user's LibreOffice, with a profile of its own as a desktop session would have.
+    const std::string profile = dir_.file("user-profile");
+    const pid_t users = fork();
+    ASSERT_GE(users, 0);
+    if (users == 0) {
+        const std::string env = "-env:UserInstallation=file://" + profile;
+        execl("/usr/lib/libreoffice/program/soffice.bin", "soffice.bin", "--headless",
+              "--norestore", env.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const headerfooter::ProcessSource& system = headerfooter::systemProcesses();
+    {
+        word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+        headerfooter::Word1 word1(factory, messageBox_, processes_);
+        word1.AppendToHeader(document, " - ours");
+        EXPECT_TRUE(alive(factory.officePid()));
+        EXPECT_TRUE(headerfooter::IsWordRunning(system)) << "the user's office is not seen";
+    }
+    EXPECT_TRUE(alive(users));
+    kill(users, SIGKILL);
+    waitpid(users, nullptr, 0);
+
+    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+    headerfooter::Word1 word1(factory, messageBox_, processes_);
+    word1.AppendToHeader(document, " - again");
+    ASSERT_TRUE(alive(factory.officePid()));
+    EXPECT_FALSE(headerfooter::IsWordRunning(system)) << "Folioset's own office is counted";
+}
+
+TEST_F(OfficeLifetimeTest, InterruptedRunEndsItsOffice) {
+    std::vector<std::string> documents;
+    for (int i = 0; i < 6; ++i) {
+        documents.push_back(copyOf("legacy/header-field.doc", "d" + std::to_string(i) + ".doc"));
+    }
+    const std::string before = bytesOf(documents.front());
+    const pid_t cli = fork();
+    ASSERT_GE(cli, 0);
+    if (cli == 0) {
+        std::vector<std::string> args = {FOLIOSET_CLI, "--yes", "--header-append", " - x"};
+        args.insert(args.end(), documents.begin(), documents.end());
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        freopen("/dev/null", "w", stderr);
+        execv(FOLIOSET_CLI, argv.data());
+        _exit(127);
+    }
+    // The office is the child of the command that runs it.
+    pid_t office = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& entry : fs::directory_iterator("/proc")) {
+                std::ifstream stat(entry.path() / "stat");
+                std::string line;
+                if (!std::getline(stat, line)) {
+                    continue;
+                }
+                const auto close = line.rfind(')');
+                if (close == std::string::npos) {
+                    continue;
+                }
+                std::istringstream rest(line.substr(close + 2));
+                char state = 0;
+                pid_t parent = 0;
+                rest >> state >> parent;
+                if (parent == cli) {
+                    office = std::stoi(entry.path().filename().string());
+                    return true;
+                }
+            }
+            return false;
+        },
+        60s));
+    kill(cli, SIGINT);
+    int status = 0;
+    waitpid(cli, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(waitUntil([office] { return ended(office); }, 10s));
+    // Every document is whole: edited, or as it was.
+    for (const std::string& document : documents) {
+        EXPECT_TRUE(fs::file_size(document) > 0);
+    }
+}
+
+} // namespace
+} // namespace folioset::testing
