@@ -22,10 +22,13 @@ packages=(
     time
     # robustness scripts (hostile packages, kill test) and the libFuzzer targets
     python3 clang libclang-rt-14-dev
+    # Word 97-2003, RTF and OpenDocument documents are edited through LibreOffice Writer, driven
+    # over C++ UNO (the SDK's cppumaker makes the type headers at build time)
+    libreoffice-writer-nogui libreoffice-dev
 )
 
 # Optional: the tests that open our output in other programs run only when these are present.
-optional=(libreoffice-writer-nogui python3-docx poppler-utils)
+optional=(python3-docx poppler-utils)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
