@@ -1,6 +1,13 @@
 #include "word/office/OfficeDocument.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
@@ -57,6 +64,57 @@ bool storableViewType(int type) {
            type == wdMasterView || type == wdWebView;
 }
 
+// The file LibreOffice stores into: beside the document, with the name a save's temporary file
+// has, locked while it lives, so that one left by a killed run goes with the next save there.
+class StoredCopy {
+  public:
+    explicit StoredCopy(const std::string& document) {
+        const auto slash = document.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : document.substr(0, slash);
+        std::string pattern =
+            folder + "/" + docx::temporaryPrefix + "office-XXXXXX" + docx::temporarySuffix;
+        fd_ = mkstemps(pattern.data(), static_cast<int>(std::strlen(docx::temporarySuffix)));
+        if (fd_ < 0) {
+            throw Error(document, docx::writeFailure(errno));
+        }
+        flock(fd_, LOCK_EX);
+        path_ = pattern;
+    }
+    ~StoredCopy() {
+        unlink(path_.c_str());
+        close(fd_);
+    }
+    StoredCopy(const StoredCopy&) = delete;
+    StoredCopy& operator=(const StoredCopy&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Copies what the office stored into `target`.
+    void copyTo(int target, const std::string& document) const {
+        const int stored = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (stored < 0) {
+            throw Error(document, docx::writeFailure(errno));
+        }
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = read(stored, buffer, sizeof buffer);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 || write(target, buffer, static_cast<size_t>(n)) != n) {
+                const int err = n < 0 ? errno : (errno != 0 ? errno : EIO);
+                close(stored);
+                throw Error(document, docx::writeFailure(err));
+            }
+        }
+        close(stored);
+    }
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
+
 // Closes a document opened for a moment, however the work in it ends.
 struct ClosedAtEnd {
     uno::Reference<css::lang::XComponent> component;
@@ -68,6 +126,11 @@ struct ClosedAtEnd {
 OfficeDocument::OfficeDocument(OfficeSession& session, Clipboard& clipboard,
                                const std::string& path)
     : session_(session), clipboard_(clipboard), path_(path) {
+    // The version opened is the one the save may replace.
+    struct stat status {};
+    if (stat(path_.c_str(), &status) == 0) {
+        opened_ = docx::identityOf(status);
+    }
     session_.guard(path_, [this] {
         component_ = session_.load(path_);
         filter_ = loadedFilter(component_);
@@ -97,10 +160,20 @@ void OfficeDocument::fail(const std::string& reason) const {
 }
 
 void OfficeDocument::saveAs(const std::string& path) {
-    // LibreOffice writes a new file beside the document; it never writes the original.
-    docx::replaceFileDurably(path, [&](const std::string& temp) {
-        session_.guard(path, [&] { session_.store(component_, temp, filter_); });
-    });
+    // LibreOffice stores a new file beside the document and never writes the original; its
+    // bytes then go through the same durable replace as a .docx, which keeps the file's mode,
+    // owner and attributes and does not overwrite a document another program changed since it
+    // was opened.
+    const std::optional<docx::FileIdentity> expected =
+        path == path_ ? opened_ : std::optional<docx::FileIdentity>{};
+    docx::replaceFileDurably(
+        path,
+        [&](int fd) {
+            const StoredCopy stored(path);
+            session_.guard(path, [&] { session_.store(component_, stored.path(), filter_); });
+            stored.copyTo(fd, path);
+        },
+        expected);
     saved_ = true;
 }
 

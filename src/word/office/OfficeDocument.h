@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "docx/DurableReplace.h"
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
 #include "word/office/OfficeSession.h"
@@ -70,6 +71,7 @@ class OfficeDocument final : public Document,
     std::string path_;
     uno::Reference<css::lang::XComponent> component_;
     std::string filter_;
+    std::optional<docx::FileIdentity> opened_;
     OfficeSelection selection_{*this};
     std::optional<OfficeStory> story_;
     int viewType_ = wdPrintView;
