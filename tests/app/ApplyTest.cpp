@@ -3,6 +3,7 @@
 
 #include "ScriptedDialogs.h"
 #include "WindowTestSupport.h"
+#include "docx/FileFormat.h"
 #include "docx/Package.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -166,6 +167,31 @@ class ApplyTest : public QObject {
         QCOMPARE(folioset::testing::readFile(third), thirdBefore);
         QCOMPARE(form_->MousePointer(), vbDefault);
         QCOMPARE(form_->ProgressBar1().value(), 0);
+    }
+
+    // A list that mixes formats: the Word 97-2003 document and the RTF file are edited
+    // through LibreOffice in list order, each kept in its own format, and the run says "Done.".
+    void aMixedListIsDoneEachInItsOwnFormat() {
+        openWindow(noneRunning_);
+        const fs::path legacy = copyOf("bad/made__legacy-doc-renamed.docx", "legacy.doc");
+        const fs::path first = copyOf(kFirst, "first.docx");
+        const fs::path rtf = copyOf("bad/made__rtf-renamed.docx", "letter.rtf");
+        const std::string legacyBefore = fileBytes(legacy);
+        const std::string rtfBefore = fileBytes(rtf);
+        for (const fs::path& document : {legacy, first, rtf}) {
+            form_->AddDocumentToList(document.string());
+        }
+        form_->Text2().setPlainText(QStringLiteral("FoliosetFooterMark"));
+
+        clickApply();
+
+        QCOMPARE(dialogs_->shown, std::vector<std::string>{"message: Done."});
+        QCOMPARE(partsHolding(first, "word/footer", "FoliosetFooterMark"), 1);
+        QVERIFY(fileBytes(legacy) != legacyBefore);
+        QVERIFY(fileBytes(rtf) != rtfBefore);
+        QVERIFY(folioset::docx::detectFileFormat(legacy.string()) ==
+                folioset::docx::FileFormat::Word97);
+        QVERIFY(folioset::docx::detectFileFormat(rtf.string()) == folioset::docx::FileFormat::Rtf);
     }
 
     // Declining at the word processor question touches nothing and says nothing more.
