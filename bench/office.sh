@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Per-document cost of the LibreOffice engine next to the .docx engine's, and the office's start-up
+# cost, paid once per run.
+#   bench/office.sh [BUILD_DIR]      (BUILD_DIR defaults to build/dev; build it first)
+# Copies of the small committed documents of tests/data are edited: N of each format (default 40).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/dev}" && pwd)
+cli=$build/bin/folioset-cli
+count=${FOLIOSET_BENCH_OFFICE_COUNT:-40}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -x "$cli" ] || { echo "missing $cli (build first)" >&2; exit 2; }
+
+# Seconds of wall time of one folioset-cli run appending to the header and the footer.
+run() {
+    local start end
+    start=$(date +%s.%N)
+    "$cli" --yes --header-append " | checked" --footer-append " | page" "$@" 2>/dev/null
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+}
+
+calc() { awk "BEGIN { print $1 }"; }
+
+copies() { # FORMAT-FOLDER SOURCE EXTENSION
+    mkdir -p "$work/$1"
+    for i in $(seq 1 "$count"); do cp "$2" "$work/$1/d$i.$3"; done
+    chmod u+w "$work/$1"/*
+}
+
+copies docx "$root/tests/data/docx/header-picture.docx" docx
+copies doc "$root/tests/data/legacy/header-field.doc" doc
+copies rtf "$root/tests/data/legacy/text.rtf" rtf
+copies odt "$root/tests/data/legacy/footer.odt" odt
+mkdir -p "$work/one"
+cp "$root/tests/data/legacy/header-field.doc" "$work/one/one.doc"
+chmod u+w "$work/one/one.doc"
+
+printf '%d documents of each format; every document is opened and saved twice (header, footer)\n' "$count"
+docx=$(run "$work"/docx/*)
+printf '%-52s %7.3f s per document\n' ".docx engine (header-picture.docx)" "$(calc "$docx / $count")"
+one=$(run "$work/one/one.doc")
+for format in doc rtf odt; do
+    total=$(run "$work/$format"/*)
+    # The office starts once per run: what the run costs beyond its documents is the start.
+    per=$(calc "($total - $one) / ($count - 1)")
+    printf '%-52s %7.3f s per document\n' "LibreOffice engine ($format)" "$per"
+    [ "$format" = doc ] && doc_per=$per
+done
+printf '%-52s %7.3f s once per run\n' "LibreOffice start (a run of one .doc, less one document)" \
+    "$(calc "$one - $doc_per")"
