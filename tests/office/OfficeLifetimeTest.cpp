@@ -63,6 +63,18 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return true;
 }
 
+headerfooter::ProcessInfo processOf(pid_t pid) {
+    headerfooter::ProcessInfo info;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::getline(comm, info.comm);
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string arg;
+    while (std::getline(cmdline, arg, '\0')) {
+        info.args.push_back(arg);
+    }
+    return info;
+}
+
 class OfficeLifetimeTest : public ::testing::Test {
   protected:
     std::string copyOf(const std::string& file, const std::string& name) {
@@ -134,31 +146,38 @@ TEST_F(OfficeLifetimeTest, UsersOwnOfficeIsNeitherCountedNorTouched) {
     const std::string document = copyOf("legacy/tika__testRTF.rtf", "text.rtf");
     // The user's LibreOffice, with a profile of its own as a desktop session would have.
     const std::string profile = dir_.file("user-profile");
-    const pid_t users = fork();
-    ASSERT_GE(users, 0);
-    if (users == 0) {
-        const std::string env = "-env:UserInstallation=file://" + profile;
-        execl("/usr/lib/libreoffice/program/soffice.bin", "soffice.bin", "--headless",
-              "--norestore", env.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const headerfooter::ProcessSource& system = headerfooter::systemProcesses();
+    const auto startUsersOffice = [&profile] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const std::string env = "-env:UserInstallation=file://" + profile;
+            execl("/usr/lib/libreoffice/program/soffice.bin", "soffice.bin", "--headless",
+                  "--norestore", env.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    // The first start only makes the profile and asks to be started again.
+    const pid_t first = startUsersOffice();
+    ASSERT_GT(first, 0);
+    waitpid(first, nullptr, 0);
+    const pid_t users = startUsersOffice();
+    ASSERT_GT(users, 0);
+    // Read from the process table as the Word question reads it; other programs on the machine
+    // (and other tests) may run offices too, so each process is judged alone.
+    ASSERT_TRUE(waitUntil([users] { return processOf(users).args.size() > 1; }, 10s));
+    EXPECT_TRUE(headerfooter::isWordProcessor(processOf(users))) << "the user's office is not seen";
     {
         word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
         headerfooter::Word1 word1(factory, messageBox_, processes_);
         word1.AppendToHeader(document, " - ours");
-        EXPECT_TRUE(alive(factory.officePid()));
-        EXPECT_TRUE(headerfooter::IsWordRunning(system)) << "the user's office is not seen";
+        const pid_t ours = factory.officePid();
+        ASSERT_TRUE(alive(ours));
+        EXPECT_FALSE(headerfooter::isWordProcessor(processOf(ours)))
+            << "Folioset's own office is counted";
     }
-    EXPECT_TRUE(alive(users));
+    EXPECT_FALSE(ended(users)) << "the user's office was touched";
     kill(users, SIGKILL);
     waitpid(users, nullptr, 0);
-
-    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
-    headerfooter::Word1 word1(factory, messageBox_, processes_);
-    word1.AppendToHeader(document, " - again");
-    ASSERT_TRUE(alive(factory.officePid()));
-    EXPECT_FALSE(headerfooter::IsWordRunning(system)) << "Folioset's own office is counted";
 }
 
 TEST_F(OfficeLifetimeTest, InterruptedRunEndsItsOffice) {

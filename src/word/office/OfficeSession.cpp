@@ -44,6 +44,14 @@ uno::Reference<uno::XComponentContext> localContext() {
 
 } // namespace
 
+#if defined(FOLIOSET_SANITIZE_BUILD)
+// The UNO runtime keeps its type descriptions until the process ends; they are not Folioset's
+// leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\n";
+}
+#endif
+
 rtl::OUString fileUrl(const std::string& path) {
     std::error_code ignored;
     const std::string absolute = std::filesystem::absolute(path, ignored).string();
