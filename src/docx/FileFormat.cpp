@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/Ole2.h"
 
 namespace folioset::docx {

@@ -99,7 +99,7 @@ void DocxSelection::takeFromOtherEngine() {
     const TemporaryFolder folder;
     const std::string docx = folder.path() + "/source.docx";
     clipboard_.convertToDocx(from.path, docx);
-    StoryEditor source(docx);
+    StoryEditor source(EditedDocument::open(docx));
     source.enterStory(from.kind);
     clipboard_.content = source.copyStory(*clipboard_.transfer);
 }

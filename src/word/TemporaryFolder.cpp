@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 namespace folioset::word {
 

@@ -176,8 +176,8 @@ class ApplyTest : public QObject {
         const fs::path legacy = copyOf("bad/made__legacy-doc-renamed.docx", "legacy.doc");
         const fs::path first = copyOf(kFirst, "first.docx");
         const fs::path rtf = copyOf("bad/made__rtf-renamed.docx", "letter.rtf");
-        const std::string legacyBefore = fileBytes(legacy);
-        const std::string rtfBefore = fileBytes(rtf);
+        const std::string legacyBefore = folioset::testing::readFile(legacy);
+        const std::string rtfBefore = folioset::testing::readFile(rtf);
         for (const fs::path& document : {legacy, first, rtf}) {
             form_->AddDocumentToList(document.string());
         }
@@ -187,8 +187,8 @@ class ApplyTest : public QObject {
 
         QCOMPARE(dialogs_->shown, std::vector<std::string>{"message: Done."});
         QCOMPARE(partsHolding(first, "word/footer", "FoliosetFooterMark"), 1);
-        QVERIFY(fileBytes(legacy) != legacyBefore);
-        QVERIFY(fileBytes(rtf) != rtfBefore);
+        QVERIFY(folioset::testing::readFile(legacy) != legacyBefore);
+        QVERIFY(folioset::testing::readFile(rtf) != rtfBefore);
         QVERIFY(folioset::docx::detectFileFormat(legacy.string()) ==
                 folioset::docx::FileFormat::Word97);
         QVERIFY(folioset::docx::detectFileFormat(rtf.string()) == folioset::docx::FileFormat::Rtf);

@@ -175,8 +175,8 @@ TEST_F(CliEndToEndTest, EditsAMixedListEachInItsOwnFormat) {
     const auto docx = copyOf("docxcompose__header_footer.docx");
     const auto doc = copyOf("bad/made__legacy-doc-renamed.docx", "legacy.docx");
     const auto rtf = copyOf("bad/made__rtf-renamed.docx", "rtf.docx");
-    const std::string docBytes = fileBytes(doc);
-    const std::string rtfBytes = fileBytes(rtf);
+    const std::string docBytes = testing::readFile(doc);
+    const std::string rtfBytes = testing::readFile(rtf);
 
     ASSERT_EQ(run({"--header-append", " X", "--footer-replace", "Y", doc, docx, rtf}), kExitDone)
         << err_;
@@ -184,8 +184,8 @@ TEST_F(CliEndToEndTest, EditsAMixedListEachInItsOwnFormat) {
     EXPECT_EQ(storyText(docx, "header"), "Header HHHHH X");
     EXPECT_EQ(docx::detectFileFormat(doc.string()), docx::FileFormat::Word97);
     EXPECT_EQ(docx::detectFileFormat(rtf.string()), docx::FileFormat::Rtf);
-    EXPECT_NE(fileBytes(doc), docBytes);
-    EXPECT_NE(fileBytes(rtf), rtfBytes);
+    EXPECT_NE(testing::readFile(doc), docBytes);
+    EXPECT_NE(testing::readFile(rtf), rtfBytes);
     EXPECT_THAT(err_, HasSubstr("[1/3] " + doc.string()));
     EXPECT_THAT(err_, HasSubstr("3 of 3 documents done.\n"));
 }

@@ -13,7 +13,7 @@
 
 #include "OfficeCheck.h"
 #include "OfficeTestFiles.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
 #include "word/office/MixedApplication.h"

@@ -8,7 +8,7 @@
 
 #include "OfficeCheck.h"
 #include "OfficeTestFiles.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/FileFormat.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
@@ -154,8 +154,9 @@ TEST_F(OfficeEngineTest, PastesLegacyStoriesIntoDocx) {
         SCOPED_TRACE(row.source);
         const std::string source =
             copyOf(row.source, "source-" + fs::path(row.source).filename().string());
-        const std::string target = copyOf(
-            "docx4j__header-simple-plus-image.docx", "target-" + fs::path(row.source).stem().string() + ".docx");
+        const std::string target =
+            copyOf("docx4j__header-simple-plus-image.docx",
+                   "target-" + fs::path(row.source).stem().string() + ".docx");
         const DocumentReading before = check_->read(target);
         const DocumentReading wanted = check_->read(source);
         headerfooter::Word1 word1(*factory_, messageBox_, processes_);

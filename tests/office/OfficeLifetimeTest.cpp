@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "OfficeTestFiles.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "headerfooter/Word1.h"
 #include "headerfooter/WordDetection.h"
 #include "support/TempDir.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "OfficeTestFiles.h"
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
 #include "word/office/MixedApplication.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 #include "docx/FileFormat.h"
 #include "word/office/OfficeDocument.h"
 #include "word/office/OfficeSession.h"
@@ -128,6 +128,31 @@ MixedApplicationFactory::~MixedApplicationFactory() {
 
 std::unique_ptr<Application> MixedApplicationFactory::createApplication() {
     return std::make_unique<MixedApplication>(docx_.createApplication(), clipboard_, session_);
+}
+
+void MixedApplicationFactory::holdSaves(const std::string& path) {
+    bool docxDocument = false;
+    try {
+        docxDocument = !docx::editedThroughOffice(docx::detectFileFormat(path));
+    } catch (const Error&) {
+        // A refused document is refused again, with its reason, when it is opened.
+    }
+    if (docxDocument) {
+        held_.insert(path);
+        docx_.holdSaves(path);
+    }
+}
+
+void MixedApplicationFactory::writeHeld(const std::string& path) {
+    if (held_.erase(path) > 0) {
+        docx_.writeHeld(path);
+    }
+}
+
+void MixedApplicationFactory::dropHeld(const std::string& path) {
+    if (held_.erase(path) > 0) {
+        docx_.dropHeld(path);
+    }
 }
 
 int MixedApplicationFactory::officeStarts() const {

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
@@ -25,6 +27,11 @@ class MixedApplicationFactory : public ApplicationFactory {
     ~MixedApplicationFactory() override;
 
     std::unique_ptr<Application> createApplication() override;
+    // Saves of .docx documents are held by the .docx engine; the office writes every save at
+    // once.
+    void holdSaves(const std::string& path) override;
+    void writeHeld(const std::string& path) override;
+    void dropHeld(const std::string& path) override;
 
     // Offices started so far and the time they took to answer.
     int officeStarts() const;
@@ -37,6 +44,7 @@ class MixedApplicationFactory : public ApplicationFactory {
     DocxApplicationFactory docx_;
     OfficeSettings settings_;
     std::shared_ptr<OfficeSession> session_;
+    std::set<std::string> held_;
 };
 
 } // namespace folioset::word::office

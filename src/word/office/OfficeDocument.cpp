@@ -15,8 +15,8 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
+#include "core/Error.h"
 #include "docx/DurableReplace.h"
-#include "docx/Error.h"
 #include "docx/FileFormat.h"
 
 namespace folioset::word::office {

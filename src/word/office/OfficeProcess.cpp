@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 namespace folioset::word::office {
 

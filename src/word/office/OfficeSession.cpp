@@ -16,7 +16,7 @@
 #include <osl/file.hxx>
 #include <sys/wait.h>
 
-#include "docx/Error.h"
+#include "core/Error.h"
 
 namespace folioset::word::office {
 
