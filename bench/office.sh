@@ -29,17 +29,17 @@ copies() { # FORMAT-FOLDER SOURCE EXTENSION
     chmod u+w "$work/$1"/*
 }
 
-copies docx "$root/tests/data/docx/header-picture.docx" docx
+copies docx "$root/tests/data/docx4j__header-simple-plus-image.docx" docx
 copies doc "$root/tests/data/legacy/header-field.doc" doc
-copies rtf "$root/tests/data/legacy/text.rtf" rtf
-copies odt "$root/tests/data/legacy/footer.odt" odt
+copies rtf "$root/tests/data/legacy/tika__testRTF.rtf" rtf
+copies odt "$root/tests/data/legacy/tika__testFooter.odt" odt
 mkdir -p "$work/one"
 cp "$root/tests/data/legacy/header-field.doc" "$work/one/one.doc"
 chmod u+w "$work/one/one.doc"
 
 printf '%d documents of each format; every document is opened and saved twice (header, footer)\n' "$count"
 docx=$(run "$work"/docx/*)
-printf '%-52s %7.3f s per document\n' ".docx engine (header-picture.docx)" "$(calc "$docx / $count")"
+printf '%-52s %7.3f s per document\n' ".docx engine (docx4j__header-simple-plus-image.docx)" "$(calc "$docx / $count")"
 one=$(run "$work/one/one.doc")
 for format in doc rtf odt; do
     total=$(run "$work/$format"/*)
