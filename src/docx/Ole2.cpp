@@ -120,7 +120,7 @@ class CompoundFile {
 
     std::uint32_t fatSectorAt(std::uint32_t index) {
         if (index < 109) {
-            return le32(header_ + 0x4C + 4 * index);
+            return le32(header_ + 0x4C + 4 * static_cast<std::size_t>(index));
         }
         // Further FAT sectors are listed in the DIFAT chain, the last slot of each pointing on.
         std::uint32_t remaining = index - 109;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <deque>
 
 #include "core/Error.h"
@@ -95,7 +94,7 @@ class SplicedSource {
                 const std::string& text = splices_[next_].replacement;
                 const size_t n =
                     std::min<size_t>(text.size() - emitted_, static_cast<size_t>(length - done));
-                std::memcpy(out + done, text.data() + emitted_, n);
+                std::copy_n(text.data() + emitted_, n, out + done);
                 emitted_ += n;
                 done += n;
                 if (emitted_ == text.size()) {

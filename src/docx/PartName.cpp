@@ -70,7 +70,7 @@ std::string entryNameOf(std::string_view partName) {
 }
 
 std::string zipItemNameOf(std::string_view partName) {
-    const std::string name = entryNameOf(partName);
+    std::string name = entryNameOf(partName);
     if (name == "[Content_Types].xml") {
         return name;
     }

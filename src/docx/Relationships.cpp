@@ -190,7 +190,7 @@ std::string Relationships::freshId() const {
 }
 
 std::string Relationships::addEntry(std::string_view type, std::string_view target, bool external) {
-    const std::string id = freshId();
+    std::string id = freshId();
     pugi::xml_node root = editDocument().document_element();
     const std::string name = qualify(
         prefixFor(root, ns::packageRelationships).value_or(std::string(prefix(root.name()))),
