@@ -80,9 +80,7 @@ FileFormat wordFormat(const std::string& path, int fd) {
 
 FileFormat ole2Format(const std::string& path, int fd) {
     const std::vector<std::string> names = ole2StreamNames(fd);
-    const auto has = [&](std::string_view name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
+    const auto has = [&](std::string_view name) { return ole2HasStream(names, name); };
     if (has("WordDocument")) {
         return wordFormat(path, fd);
     }

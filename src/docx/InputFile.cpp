@@ -21,9 +21,7 @@ const std::string editableKinds = "only .docx, .docm, .dotx and .dotm documents 
 [[noreturn]] void refuseOle2(const std::string& path, int fd) {
     const auto names = ole2StreamNames(fd);
     close(fd);
-    const auto has = [&](std::string_view name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
+    const auto has = [&](std::string_view name) { return ole2HasStream(names, name); };
     if (has("EncryptedPackage") || has("EncryptionInfo")) {
         throw Error(path, "the document is protected by a password (encrypted); remove the "
                           "password in Word, save it, and try again");

@@ -1,5 +1,7 @@
 #include "docx/Ole2.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -10,6 +12,13 @@
 namespace folioset::docx {
 
 namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
 
 constexpr std::uint32_t endOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t lastRegularSector = 0xFFFFFFFA;
@@ -67,7 +76,7 @@ class CompoundFile {
     std::vector<unsigned char> streamHead(const std::string& wanted, size_t n) {
         std::vector<unsigned char> head;
         forEachEntry([&](const std::string& name, const unsigned char* entry) {
-            if (!head.empty() || name != wanted) {
+            if (!head.empty() || !sameName(name, wanted)) {
                 return;
             }
             const std::uint32_t start = le32(entry + 0x74);
@@ -158,6 +167,11 @@ class CompoundFile {
 };
 
 } // namespace
+
+bool ole2HasStream(const std::vector<std::string>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [name](const std::string& entry) { return sameName(entry, name); });
+}
 
 std::vector<std::string> ole2StreamNames(int fd) {
     struct stat st {};

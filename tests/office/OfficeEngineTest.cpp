@@ -29,6 +29,7 @@ struct Fixture {
 // One of each format, some with a header already, one with a picture in its main text.
 const Fixture kFixtures[] = {
     {"Doc", "legacy/header-field.doc", "MS Word 97"},
+    {"DocLowerCaseStream", "legacy/poi__47950_lower.doc", "MS Word 97"},
     {"DocPicture", "legacy/picture.doc", "MS Word 97"},
     {"Dot", "legacy/template.dot", "MS Word 97 Vorlage"},
     {"Rtf", "legacy/tika__testRTF.rtf", "Rich Text Format"},
