@@ -8,8 +8,13 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The end (one past ">") of a tag that starts at `from`, honouring quoted attribute values;
-// npos when it is not complete yet.
+size_t after(std::string_view s, size_t from, std::string_view terminator) {
+    const size_t at = s.find(terminator, from);
+    return at == std::string_view::npos ? at : at + terminator.size();
+}
+
+} // namespace
+
 size_t tagEnd(std::string_view s, size_t from) {
     char quote = 0;
     for (size_t i = from + 1; i < s.size(); ++i) {
@@ -26,13 +31,6 @@ size_t tagEnd(std::string_view s, size_t from) {
     }
     return std::string_view::npos;
 }
-
-size_t after(std::string_view s, size_t from, std::string_view terminator) {
-    const size_t at = s.find(terminator, from);
-    return at == std::string_view::npos ? at : at + terminator.size();
-}
-
-} // namespace
 
 std::vector<std::pair<std::string_view, std::string_view>> tagAttributes(std::string_view tag) {
     std::vector<std::pair<std::string_view, std::string_view>> out;

@@ -61,4 +61,8 @@ class XmlScanner {
     size_t currentEnd_ = 0;
 };
 
+// The end (one past ">") of a tag that starts at `from`, honouring quoted attribute values;
+// npos when it is not complete yet.
+size_t tagEnd(std::string_view s, size_t from);
+
 } // namespace folioset::docx

@@ -34,23 +34,7 @@ bool isNameChar(char c) {
            c != '!' && c != '?';
 }
 
-// One past the ">" of the tag starting at `from`, quotes honoured; npos when not complete yet.
-size_t tagEnd(std::string_view s, size_t from) {
-    char quote = 0;
-    for (size_t i = from + 1; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
+using docx::tagEnd;
 
 // Where `needle` next occurs in `s` from `from`, or null. Looks for the needle's byte at `key`,
 // one that is rare in WordprocessingML, with memchr and compares around it: glibc's memmem
