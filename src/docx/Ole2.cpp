@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,7 +174,11 @@ bool ole2HasStream(const std::vector<std::string>& names, std::string_view name)
                        [name](const std::string& entry) { return sameName(entry, name); });
 }
 
-std::vector<std::string> ole2StreamNames(int fd) {
+namespace {
+
+// What `read` takes from the compound file behind `fd`; empty when its header cannot be read.
+template <typename Read>
+auto readCompoundFile(int fd, Read read) -> decltype(read(std::declval<CompoundFile&>())) {
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         return {};
@@ -182,19 +187,17 @@ std::vector<std::string> ole2StreamNames(int fd) {
     if (!file.readHeader()) {
         return {};
     }
-    return file.directoryNames();
+    return read(file);
+}
+
+} // namespace
+
+std::vector<std::string> ole2StreamNames(int fd) {
+    return readCompoundFile(fd, [](CompoundFile& file) { return file.directoryNames(); });
 }
 
 std::vector<unsigned char> ole2StreamHead(int fd, const std::string& name, size_t n) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        return {};
-    }
-    CompoundFile file(fd, st.st_size);
-    if (!file.readHeader()) {
-        return {};
-    }
-    return file.streamHead(name, n);
+    return readCompoundFile(fd, [&](CompoundFile& file) { return file.streamHead(name, n); });
 }
 
 } // namespace folioset::docx
