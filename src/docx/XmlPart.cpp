@@ -21,8 +21,17 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Where the root element starts: after the BOM, declaration, comments, processing instructions
-// and a document type declaration; npos when the bytes hold no element.
+bool allSpace(std::string_view text) {
+    for (char c : text) {
+        if (!isSpace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 size_t rootElementStart(std::string_view s) {
     size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (i < s.size()) {
@@ -63,17 +72,6 @@ size_t rootElementStart(std::string_view s) {
     }
     return std::string_view::npos;
 }
-
-bool allSpace(std::string_view text) {
-    for (char c : text) {
-        if (!isSpace(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::string xmlShapeFault(const pugi::xml_document& document) {
     int roots = 0;

@@ -24,6 +24,11 @@ inline constexpr std::size_t maxXmlDepth = 1000;
 // element, or elements nested deeper than maxXmlDepth.
 std::string xmlShapeFault(const pugi::xml_document& document);
 
+// Where the root element starts: after the BOM, declaration, comments, processing instructions
+// and a document type declaration; npos when the bytes hold no element (or not yet all of the
+// prolog).
+size_t rootElementStart(std::string_view s);
+
 class XmlPart {
   public:
     // Raises Error(packagePath, ...) naming the part, the offset and the parser's reason.

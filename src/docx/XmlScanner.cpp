@@ -73,7 +73,9 @@ std::vector<std::pair<std::string_view, std::string_view>> tagAttributes(std::st
     }
 }
 
-XmlScanner::XmlScanner(std::function<bool(const XmlTag&)> onTag) : onTag_(std::move(onTag)) {}
+XmlScanner::XmlScanner(std::function<bool(const XmlTag&)> onTag,
+                       std::function<void(std::string_view)> onText)
+    : onTag_(std::move(onTag)), onText_(std::move(onText)) {}
 
 void XmlScanner::startCapture() {
     capturing_ = true;
@@ -118,6 +120,9 @@ bool XmlScanner::step() {
     if (s[at] != '<') {
         const size_t next = s.find('<', at);
         consumed_ = next == std::string_view::npos ? s.size() : next;
+        if (onText_) {
+            onText_(s.substr(at, consumed_ - at));
+        }
         return true;
     }
     const std::string_view rest = s.substr(at);

@@ -28,8 +28,10 @@ std::vector<std::pair<std::string_view, std::string_view>> tagAttributes(std::st
 
 class XmlScanner {
   public:
-    // `onTag` returns false to stop the scan.
-    explicit XmlScanner(std::function<bool(const XmlTag&)> onTag);
+    // `onTag` returns false to stop the scan. `onText`, when given, sees the character data
+    // between tags (outside comments, CDATA and processing instructions), perhaps in pieces.
+    explicit XmlScanner(std::function<bool(const XmlTag&)> onTag,
+                        std::function<void(std::string_view)> onText = {});
 
     // Feeds the next bytes of the stream; returns false once the scan was stopped.
     bool feed(std::string_view chunk);
@@ -49,6 +51,7 @@ class XmlScanner {
     bool step();
 
     std::function<bool(const XmlTag&)> onTag_;
+    std::function<void(std::string_view)> onText_;
     std::string buffer_;
     size_t consumed_ = 0;
     std::uint64_t base_ = 0;

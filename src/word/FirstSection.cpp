@@ -6,6 +6,7 @@
 #include "docx/ContentTypes.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
+#include "docx/RootEnd.h"
 #include "docx/XmlPart.h"
 #include "docx/XmlScanner.h"
 #include "word/SectionScan.h"
@@ -43,9 +44,11 @@ class SectionFinder {
         // Read to the end even once found, so that the part's checksum is checked now and the
         // save need not unpack it again.
         package_.readChunks(package_.mainDocumentPart(), [this](std::string_view chunk) {
+            rootEnd_.feed(chunk);
             scanner_.feed(chunk);
             return true;
         });
+        result_.soundEnd = rootEnd_.certainlySound();
     }
 
   private:
@@ -144,6 +147,7 @@ class SectionFinder {
 
     const docx::Package& package_;
     ScanResult& result_;
+    docx::RootEndCheck rootEnd_;
     docx::XmlScanner scanner_;
     std::vector<Frame> frames_;
     std::vector<std::pair<std::string, std::string>> bindings_;
@@ -272,6 +276,13 @@ FirstSection FirstSection::read(const docx::Package& package) {
     ScanResult scan;
     if (!detail::searchForSection(package, scan)) {
         scan = detail::scanForSection(package);
+    }
+    // Only a part that looks odd at its end is read a second time, tag by tag, to be sure.
+    if ((scan.found || scan.bodies > 0) && !scan.soundEnd) {
+        const std::string& main = package.mainDocumentPart();
+        if (const std::string fault = docx::rootEndFault(package, main); !fault.empty()) {
+            throw Error(package.path(), "the document is damaged: " + main + " " + fault);
+        }
     }
     FirstSection section;
     if (scan.found) {

@@ -34,6 +34,9 @@ struct ScanResult {
     std::uint64_t bodyCloseBegin = 0;
     bool bodyClosed = false;
     Bindings bodyScope;
+
+    // True when the pass saw the root element end soundly; false means only "not sure".
+    bool soundEnd = false;
 };
 
 // Every tag of the main document in order, up to the first section. Raises Error on a second

@@ -5,6 +5,7 @@
 
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
+#include "docx/RootEnd.h"
 #include "docx/XmlScanner.h"
 #include "word/SectionScan.h"
 
@@ -93,6 +94,7 @@ class Search {
 
     bool run() {
         package_.readChunks(package_.mainDocumentPart(), [this](std::string_view chunk) {
+            rootEnd_.feed(chunk);
             if (state_ == State::Searching || state_ == State::Capturing ||
                 state_ == State::Closing || state_ == State::Prolog) {
                 buffer_.append(chunk);
@@ -107,6 +109,7 @@ class Search {
             // Only whitespace may follow the root's end tag.
             state_ = closingSeen_ == 2 ? State::Found : State::GaveUp;
         }
+        result_.soundEnd = rootEnd_.certainlySound();
         return state_ == State::Found;
     }
 
@@ -533,6 +536,7 @@ class Search {
 
     const docx::Package& package_;
     ScanResult& result_;
+    docx::RootEndCheck rootEnd_;
     State state_ = State::Prolog;
     std::string buffer_;
     // The offset in the part of buffer_[0].

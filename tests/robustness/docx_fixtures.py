@@ -27,7 +27,7 @@ def footer(inner):
 
 
 def parts(header_xml=None, footer_xml=None, body="<w:p><w:r><w:t>Body</w:t></w:r></w:p>",
-          doc_rels=None, header_type=HDR_TYPE, document_head="", extra=()):
+          doc_rels=None, header_type=HDR_TYPE, document_head="", document_tail="", extra=()):
     """The entries of a document as (name, bytes) pairs, in order."""
     if header_xml is None:
         header_xml = header("<w:p><w:r><w:t>Head</w:t></w:r></w:p>")
@@ -46,7 +46,7 @@ def parts(header_xml=None, footer_xml=None, body="<w:p><w:r><w:t>Body</w:t></w:r
         f"{DECL}{document_head}<w:document {NS}><w:body>{body}<w:sectPr>"
         '<w:headerReference w:type="default" r:id="rId10"/>'
         '<w:footerReference w:type="default" r:id="rId11"/>'
-        "</w:sectPr></w:body></w:document>")
+        f"</w:sectPr></w:body></w:document>{document_tail}")
     out = [
         ("[Content_Types].xml", content_types),
         ("_rels/.rels", f'{DECL}<Relationships xmlns="{PKG_RELS}">'

@@ -181,6 +181,8 @@ CASES = [
          make=fx.parts(header_xml=fx.header("<w:p/>") + "<junk/>")),
     Case(name="text-after-header-root", args=APPEND, refused="text outside its root element",
          make=fx.parts(header_xml=fx.header("<w:p/>") + "~")),
+    Case(name="junk-after-document-root", args=APPEND, refused="more than one root element",
+         make=fx.parts(document_tail="<w:document/>")),
     Case(name="second-root-content-types", args=APPEND, refused="more than one root element",
          make=changed(fx.parts(), "[Content_Types].xml", lambda b: b + b"<Types/>")),
     # Size: a story past the limit, bombs, lies.

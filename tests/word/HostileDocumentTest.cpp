@@ -49,6 +49,7 @@ struct Story {
     std::string headerXml = header("<w:p><w:r><w:t>Head</w:t></w:r></w:p>");
     std::string headerContentType = hdrType;
     std::string documentHead;
+    std::string documentTail;
 };
 
 // A document with a header and a footer, shaped by `story`.
@@ -69,7 +70,7 @@ void writeDocument(const std::string& path, const Story& story) {
                                    "</Relationships>"},
                {"word/document.xml", story.documentHead + "<w:document" + ns +
                                          "><w:body><w:p/><w:sectPr>" + story.sectPr +
-                                         "</w:sectPr></w:body></w:document>"},
+                                         "</w:sectPr></w:body></w:document>" + story.documentTail},
                {"word/_rels/document.xml.rels",
                 "<Relationships xmlns=\"" + relsNs + "\">" + story.rels + "</Relationships>"},
                {"word/header1.xml", story.headerXml},
@@ -184,7 +185,20 @@ INSTANTIATE_TEST_SUITE_P(
                    wdSeekCurrentPageHeader, false, "more than one root element"},
         HostileRow{"TextAfterTheHeadersRoot",
                    with([](Story& s) { s.headerXml = header("<w:p/>") + "~"; }),
-                   wdSeekCurrentPageHeader, true, "text outside its root element"}),
+                   wdSeekCurrentPageHeader, true, "text outside its root element"},
+        // The main part is streamed, not parsed, so its end is checked on its own.
+        HostileRow{"ElementAfterTheMainRoot", with([](Story& s) { s.documentTail = "<junk/>"; }),
+                   wdSeekCurrentPageHeader, false,
+                   "word/document.xml is not well-formed XML (it has more than one root"},
+        HostileRow{"SecondMainRoot", with([](Story& s) {
+                       s.documentTail = "<w:document xmlns:w=\"" + W + "\"><w:body/></w:document>";
+                   }),
+                   wdSeekCurrentPageFooter, true, "more than one root element"},
+        HostileRow{"TextAfterTheMainRoot", with([](Story& s) { s.documentTail = "\n~\n"; }),
+                   wdSeekCurrentPageFooter, false, "text outside its root element"},
+        HostileRow{"EndTagAfterTheMainRoot",
+                   with([](Story& s) { s.documentTail = "</w:body></w:document>"; }),
+                   wdSeekCurrentPageHeader, true, "end tag after its root element"}),
     files::RowName());
 
 // Nesting within the limit is edited as usual, without exhausting the stack.
@@ -198,6 +212,21 @@ TEST(HostileDocumentLimit, NestingBelowTheLimitIsEdited) {
     DocxApplicationFactory factory;
     appendText(factory, path, wdSeekCurrentPageHeader, " more");
     EXPECT_EQ(storyText(path, wdSeekCurrentPageHeader), "Head more");
+}
+
+// What may follow the main part's root is kept, even where it names the root again.
+TEST(HostileDocumentLimit, SoundEndsOfTheMainPartAreEdited) {
+    for (const std::string tail : {"\r\n", "<!-- a note -->\n", "<!-- </w:document> -->",
+                                   "<?folioset x?><!-- <w:document> -->"}) {
+        files::TempDir dir;
+        const std::string path = dir.file("doc.docx");
+        Story story;
+        story.documentTail = tail;
+        writeDocument(path, story);
+        DocxApplicationFactory factory;
+        appendText(factory, path, wdSeekCurrentPageHeader, " more");
+        EXPECT_EQ(storyText(path, wdSeekCurrentPageHeader), "Head more") << tail;
+    }
 }
 
 } // namespace
