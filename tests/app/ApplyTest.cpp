@@ -63,15 +63,13 @@ class ApplyTest : public QObject {
 
   private:
     void openWindow(const folioset::testing::FixedProcesses& processes) {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        auto services = folioset::testing::windowServices(folder_->path());
-        services.dialogs = dialogs_.get();
-        services.processes = &processes;
-        form_ = std::make_unique<Form1>(services);
-        form_->Form_Load();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        folder_ = folioset::testing::programFolder();
+        QVERIFY(folder_ != nullptr);
+        form_ = folioset::testing::showWindow(folder_->path(), [&](auto& services) {
+            services.dialogs = dialogs_.get();
+            services.processes = &processes;
+        });
+        QVERIFY(form_ != nullptr);
         dialogs_->whileShown = [this] {
             lookWhileShown_.emplace_back(form_->MousePointer(), form_->ProgressBar1().value());
         };

@@ -23,15 +23,11 @@ class DocumentListTest : public QObject {
 
   private:
     void openWindow(bool withDragImage) {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        if (withDragImage) {
-            QVERIFY(folioset::testing::copyResource(QStringLiteral("drag.ico"), folder_->path()));
-        }
-        form_ = std::make_unique<Form1>(folioset::testing::windowServices(folder_->path()));
-        form_->Form_Load();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        folder_ = folioset::testing::programFolder(withDragImage ? QStringList{"drag.ico"}
+                                                                 : QStringList{});
+        QVERIFY(folder_ != nullptr);
+        form_ = folioset::testing::showWindow(folder_->path());
+        QVERIFY(form_ != nullptr);
     }
 
     void fill(const Texts& texts) {

@@ -28,15 +28,12 @@ class FileButtonsTest : public QObject {
 
   private:
     void openWindow() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
+        folder_ = folioset::testing::programFolder();
+        QVERIFY(folder_ != nullptr);
         dialogs_ = std::make_unique<folioset::testing::ScriptedDialogs>();
-        auto services = folioset::testing::windowServices(folder_->path());
-        services.dialogs = dialogs_.get();
-        form_ = std::make_unique<Form1>(services);
-        form_->Form_Load();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_ = folioset::testing::showWindow(
+            folder_->path(), [this](auto& services) { services.dialogs = dialogs_.get(); });
+        QVERIFY(form_ != nullptr);
     }
 
     Texts texts() const {

@@ -108,15 +108,11 @@ class ScreenTest : public QObject {
 
   private:
     void openWindow(bool withHand) {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        if (withHand) {
-            QVERIFY(folioset::testing::copyResource(QStringLiteral("HAND-M.CUR"), folder_->path()));
-        }
-        form_ = std::make_unique<Form1>(folioset::testing::windowServices(folder_->path()));
-        form_->Form_Load();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        folder_ =
+            folioset::testing::programFolder(withHand ? QStringList{"HAND-M.CUR"} : QStringList{});
+        QVERIFY(folder_ != nullptr);
+        form_ = folioset::testing::showWindow(folder_->path());
+        QVERIFY(form_ != nullptr);
         form_->activateWindow();
         QTRY_VERIFY(form_->isActiveWindow());
     }
