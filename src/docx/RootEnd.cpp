@@ -1,7 +1,6 @@
 #include "docx/RootEnd.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "docx/Package.h"
 #include "docx/XmlPart.h"
@@ -11,8 +10,10 @@ namespace folioset::docx {
 
 namespace {
 
-// A longer prolog, or more than this after the root's last end tag, is left to the full read.
-constexpr size_t kLongestKept = 1 << 20;
+// A longer prolog is left to the full read.
+constexpr size_t kLongestProlog = 1 << 20;
+// Far more than any sound part holds after its root's end tag.
+constexpr size_t kEndKept = 1 << 16;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -47,25 +48,20 @@ bool onlyMiscellany(std::string_view s) {
 } // namespace
 
 void RootEndCheck::feed(std::string_view chunk) {
-    if (unsure_) {
+    total_ += chunk.size();
+    end_.append(chunk);
+    if (end_.size() > 2 * kEndKept) {
+        end_.erase(0, end_.size() - kEndKept);
+    }
+    if (!root_.empty() || unsure_) {
         return;
     }
-    buffer_.append(chunk);
-    if (root_.empty()) {
-        findRoot();
-    }
-    if (!root_.empty()) {
-        search();
-    }
-    trim();
-}
-
-void RootEndCheck::findRoot() {
-    const std::string_view s = buffer_;
+    prolog_.append(chunk);
+    const std::string_view s = prolog_;
     const size_t begin = rootElementStart(s);
     const size_t end = begin == std::string_view::npos ? begin : tagEnd(s, begin);
     if (end == std::string_view::npos) {
-        unsure_ = buffer_.size() > kLongestKept;
+        unsure_ = prolog_.size() > kLongestProlog;
         return;
     }
     size_t nameEnd = begin + 1;
@@ -73,80 +69,43 @@ void RootEndCheck::findRoot() {
         ++nameEnd;
     }
     // An empty root has no end tag to look for; the full read judges it.
-    if (nameEnd == begin + 1 || s[end - 2] == '/') {
-        unsure_ = true;
-        return;
-    }
+    unsure_ = nameEnd == begin + 1 || s[end - 2] == '/';
     root_ = std::string(s.substr(begin + 1, nameEnd - begin - 1));
-    starts_ = 1;
-    next_ = end;
+    prolog_.clear();
+    prolog_.shrink_to_fit();
 }
 
-// Text cannot hold '<', so outside comments and CDATA the name right after "<" or "</" is a tag;
-// a part with those is not judged here but by the full read.
-void RootEndCheck::search() {
-    const std::string_view s = buffer_;
+// Text cannot hold '<', so outside comments and CDATA the root's name right after "<" or "</" is
+// a tag of that name, and comments or CDATA that hold one leave the answer to the full read.
+bool RootEndCheck::certainlySound() const {
+    if (unsure_ || root_.empty()) {
+        return false;
+    }
+    const std::string_view s = end_;
     const size_t n = root_.size();
-    const std::boyer_moore_horspool_searcher searcher(root_.begin(), root_.end());
-    while (next_ < s.size()) {
-        const auto hit =
-            std::search(s.begin() + static_cast<std::ptrdiff_t>(next_), s.end(), searcher);
-        if (hit == s.end()) {
-            next_ = std::max(next_, s.size() >= n ? s.size() - n + 1 : size_t{0});
-            return;
-        }
-        const size_t at = static_cast<size_t>(hit - s.begin());
-        if (at + n >= s.size()) {
-            next_ = at; // what follows the name comes with the next chunk
-            return;
-        }
-        next_ = at + 1;
-        const char after = s[at + n];
+    int starts = 0;
+    int ends = 0;
+    size_t lastEnd = std::string_view::npos;
+    for (size_t at = s.find(root_); at != std::string_view::npos; at = s.find(root_, at + 1)) {
+        const char after = at + n < s.size() ? s[at + n] : '\0';
         if (at >= 1 && s[at - 1] == '<' && (isSpace(after) || after == '/' || after == '>')) {
-            ++starts_;
+            ++starts;
         } else if (at >= 2 && s[at - 2] == '<' && s[at - 1] == '/' &&
                    (isSpace(after) || after == '>')) {
-            ++ends_;
-            lastEnd_ = at - 2;
+            ++ends;
+            lastEnd = at - 2;
         }
     }
-}
-
-void RootEndCheck::trim() {
-    if (root_.empty() || unsure_) {
-        if (unsure_) {
-            buffer_.clear();
-        }
-        return;
-    }
-    // Two bytes before the next hit are its "</"; the tail after the last end tag is kept whole.
-    size_t keep = next_ >= 2 ? next_ - 2 : 0;
-    if (lastEnd_ != std::string::npos) {
-        if (buffer_.size() - lastEnd_ > kLongestKept) {
-            unsure_ = true;
-            buffer_.clear();
-            return;
-        }
-        keep = std::min(keep, lastEnd_);
-        lastEnd_ -= keep;
-    }
-    buffer_.erase(0, keep);
-    next_ -= keep;
-}
-
-bool RootEndCheck::certainlySound() const {
-    if (unsure_ || starts_ != 1 || ends_ != 1 || lastEnd_ == std::string::npos) {
+    // The root's own start tag is among the kept bytes only in a short part.
+    const int ownStart = total_ == end_.size() ? 1 : 0;
+    if (starts != ownStart || ends != 1) {
         return false;
     }
-    const std::string_view tail = std::string_view(buffer_).substr(lastEnd_);
+    const std::string_view tail = s.substr(lastEnd + 2 + n);
     const size_t close = tail.find('>');
-    if (close == std::string_view::npos) {
+    if (close == std::string_view::npos ||
+        !std::all_of(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(close), isSpace)) {
         return false;
-    }
-    for (size_t i = 2 + root_.size(); i < close; ++i) {
-        if (!isSpace(tail[i])) {
-            return false;
-        }
     }
     return onlyMiscellany(tail.substr(close + 1));
 }

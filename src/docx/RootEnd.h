@@ -13,29 +13,25 @@ namespace folioset::docx {
 
 class Package;
 
-// Sees the part as it streams past and looks only for the root element's name, so it is sure
-// of a sound end without reading every tag. When it is not sure, rootEndFault decides.
+// Sees the part as it streams past but keeps only its last bytes, so that it costs next to
+// nothing on a main document of tens of megabytes. It is sure when that end holds the root's one
+// end tag followed by nothing but whitespace, comments and processing instructions. Junk that
+// itself ends like a root (a second root longer than what is kept) would pass unseen; the edit
+// only ever touches the first root, and the part stays as Word already found it.
 class RootEndCheck {
   public:
     void feed(std::string_view chunk);
-    // True when the part certainly ends with its root's end tag followed by nothing but
-    // whitespace, comments and processing instructions. False means only "not sure".
+    // True when the part certainly ends soundly; false means only "not sure", and then
+    // rootEndFault decides.
     bool certainlySound() const;
 
   private:
-    void findRoot();
-    void search();
-    void trim();
-
-    std::string buffer_;
+    std::string prolog_;
     std::string root_;
-    // Where in buffer_ the search for the root's name goes on.
-    size_t next_ = 0;
-    // Where in buffer_ the last end tag of the root's name starts, when one was seen.
-    size_t lastEnd_ = std::string::npos;
-    int starts_ = 0;
-    int ends_ = 0;
     bool unsure_ = false;
+    std::uint64_t total_ = 0;
+    // At least the part's last 64 KB.
+    std::string end_;
 };
 
 // Reads every tag of `part` and says why its end is unsound, in words that follow "the document

@@ -19,8 +19,8 @@ bool sound(const std::string& part, size_t chunkSize) {
     return check.certainlySound();
 }
 
-// Chunk boundaries may fall inside the root's name, its "</" or the tail; a sound part is always
-// known as such, and anything odd is only ever "not sure".
+// Chunk boundaries may fall inside the root's name, its "</" or the tail, and a long part keeps
+// only its end; a sound part is always known as such, and anything odd is only ever "not sure".
 TEST(RootEndCheck, IsSureOnlyOfSoundEndsWhateverTheChunkSize) {
     const struct {
         std::string tail;
@@ -33,10 +33,15 @@ TEST(RootEndCheck, IsSureOnlyOfSoundEndsWhateverTheChunkSize) {
         {"</w:document><w:document></w:document>", false},
         {"</w:document><!-- </w:document> -->", false},
         {"", false},
+        {"</w:document>" + std::string(100000, ' ') + "<junk/>", false},
     };
+    const std::string longBody(300000, 'x');
     for (const auto& c : cases) {
-        for (size_t chunk : {1u, 2u, 3u, 7u, 11u, 4096u}) {
-            EXPECT_EQ(sound(head + c.tail, chunk), c.sure) << c.tail << " in chunks of " << chunk;
+        for (size_t chunk : {1u, 2u, 3u, 7u, 11u, 65536u}) {
+            EXPECT_EQ(sound(head + c.tail, chunk), c.sure)
+                << c.tail.substr(0, 40) << " in chunks of " << chunk;
+            EXPECT_EQ(sound(head + longBody + c.tail, chunk), c.sure)
+                << "long, " << c.tail.substr(0, 40) << " in chunks of " << chunk;
         }
     }
 }
