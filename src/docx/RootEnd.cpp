@@ -1,6 +1,11 @@
 #include "docx/RootEnd.h"
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "docx/Package.h"
 #include "docx/XmlPart.h"
@@ -13,7 +18,7 @@ namespace {
 // A longer prolog is left to the full read.
 constexpr size_t kLongestProlog = 1 << 20;
 // Far more than any sound part holds after its root's end tag.
-constexpr size_t kEndKept = 1 << 16;
+constexpr size_t kLongestTail = 1 << 16;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -45,17 +50,51 @@ bool onlyMiscellany(std::string_view s) {
     return true;
 }
 
+// Where `needle` next occurs in `s` from `from`, or npos. Markup is full of the needle's first
+// byte, and of its last, but seldom of both at the needle's distance, so sixteen places are
+// tested for that pair at once and the whole needle is compared only where both match.
+size_t find(std::string_view s, size_t from, std::string_view needle) {
+    const size_t n = needle.size();
+#ifdef __SSE2__
+    if (n >= 2 && s.size() >= n + 15) {
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i last = _mm_set1_epi8(needle.back());
+        const size_t lastStart = s.size() - n;
+        for (; from + 15 <= lastStart; from += 16) {
+            const char* p = s.data() + from;
+            const __m128i a =
+                _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(p)));
+            const __m128i b =
+                _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(p + n - 1)));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask != 0) {
+                const auto bit = static_cast<size_t>(__builtin_ctz(mask));
+                if (std::memcmp(p + bit + 1, needle.data() + 1, n - 2) == 0) {
+                    return from + bit;
+                }
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    return s.find(needle, from);
+}
+
 } // namespace
 
 void RootEndCheck::feed(std::string_view chunk) {
-    total_ += chunk.size();
-    end_.append(chunk);
-    if (end_.size() > 2 * kEndKept) {
-        end_.erase(0, end_.size() - kEndKept);
-    }
-    if (!root_.empty() || unsure_) {
+    if (unsure_) {
         return;
     }
+    if (root_.empty()) {
+        findRoot(chunk);
+    } else {
+        search(chunk);
+    }
+}
+
+void RootEndCheck::findRoot(std::string_view chunk) {
     prolog_.append(chunk);
     const std::string_view s = prolog_;
     const size_t begin = rootElementStart(s);
@@ -69,39 +108,55 @@ void RootEndCheck::feed(std::string_view chunk) {
         ++nameEnd;
     }
     // An empty root has no end tag to look for; the full read judges it.
-    unsure_ = nameEnd == begin + 1 || s[end - 2] == '/';
+    if (nameEnd == begin + 1 || s[end - 2] == '/') {
+        unsure_ = true;
+        return;
+    }
     root_ = std::string(s.substr(begin + 1, nameEnd - begin - 1));
+    starts_ = 1;
+    window_ = std::string(s.substr(end - 2, 2));
+    const std::string rest(s.substr(end));
     prolog_.clear();
     prolog_.shrink_to_fit();
+    search(rest);
 }
 
 // Text cannot hold '<', so outside comments and CDATA the root's name right after "<" or "</" is
-// a tag of that name, and comments or CDATA that hold one leave the answer to the full read.
-bool RootEndCheck::certainlySound() const {
-    if (unsure_ || root_.empty()) {
-        return false;
-    }
-    const std::string_view s = end_;
+// a tag of that name; comments or CDATA that hold one leave the answer to the full read.
+void RootEndCheck::search(std::string_view bytes) {
     const size_t n = root_.size();
-    int starts = 0;
-    int ends = 0;
-    size_t lastEnd = std::string_view::npos;
-    for (size_t at = s.find(root_); at != std::string_view::npos; at = s.find(root_, at + 1)) {
-        const char after = at + n < s.size() ? s[at + n] : '\0';
-        if (at >= 1 && s[at - 1] == '<' && (isSpace(after) || after == '/' || after == '>')) {
-            ++starts;
-        } else if (at >= 2 && s[at - 2] == '<' && s[at - 1] == '/' &&
-                   (isSpace(after) || after == '>')) {
-            ++ends;
-            lastEnd = at - 2;
+    // Names that start in the first two bytes were looked at with the bytes before.
+    window_.append(bytes);
+    const std::string_view s = window_;
+    for (size_t at = find(s, 2, root_); at != std::string_view::npos && at + n < s.size();
+         at = find(s, at + 1, root_)) {
+        const char after = s[at + n];
+        if (s[at - 1] == '<' && (isSpace(after) || after == '/' || after == '>')) {
+            ++starts_;
+        } else if (s[at - 2] == '<' && s[at - 1] == '/' && (isSpace(after) || after == '>')) {
+            ++ends_;
+            tail_.assign(s.substr(at - 2));
+            tailKept_ = true;
+            bytes = {};
         }
     }
-    // The root's own start tag is among the kept bytes only in a short part.
-    const int ownStart = total_ == end_.size() ? 1 : 0;
-    if (starts != ownStart || ends != 1) {
+    if (tailKept_ && !bytes.empty()) {
+        tail_.append(bytes);
+    }
+    if (tail_.size() > kLongestTail) {
+        tailKept_ = false;
+        tail_.clear();
+    }
+    // Keep what a name, its "</" and the byte after it may straddle.
+    const size_t keep = std::min(s.size(), n + 2);
+    window_.erase(0, window_.size() - keep);
+}
+
+bool RootEndCheck::certainlySound() const {
+    if (unsure_ || starts_ != 1 || ends_ != 1 || !tailKept_) {
         return false;
     }
-    const std::string_view tail = s.substr(lastEnd + 2 + n);
+    const std::string_view tail = std::string_view(tail_).substr(2 + root_.size());
     const size_t close = tail.find('>');
     if (close == std::string_view::npos ||
         !std::all_of(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(close), isSpace)) {

@@ -13,25 +13,31 @@ namespace folioset::docx {
 
 class Package;
 
-// Sees the part as it streams past but keeps only its last bytes, so that it costs next to
-// nothing on a main document of tens of megabytes. It is sure when that end holds the root's one
-// end tag followed by nothing but whitespace, comments and processing instructions. Junk that
-// itself ends like a root (a second root longer than what is kept) would pass unseen; the edit
-// only ever touches the first root, and the part stays as Word already found it.
+// Sees the part as it streams past and looks only for the root element's name, with a search
+// that costs a small part of unpacking it, so a main document of tens of megabytes is checked
+// without reading every tag.
 class RootEndCheck {
   public:
     void feed(std::string_view chunk);
-    // True when the part certainly ends soundly; false means only "not sure", and then
-    // rootEndFault decides.
+    // True when the part certainly ends with its root's one end tag followed by nothing but
+    // whitespace, comments and processing instructions, and names no second root. False means
+    // only "not sure", and then rootEndFault decides.
     bool certainlySound() const;
 
   private:
+    void findRoot(std::string_view chunk);
+    void search(std::string_view bytes);
+
     std::string prolog_;
     std::string root_;
     bool unsure_ = false;
-    std::uint64_t total_ = 0;
-    // At least the part's last 64 KB.
-    std::string end_;
+    int starts_ = 0;
+    int ends_ = 0;
+    // The bytes searched last, and the few before them that a name may straddle.
+    std::string window_;
+    // The bytes since the last end tag of the root's name, while they are few.
+    std::string tail_;
+    bool tailKept_ = false;
 };
 
 // Reads every tag of `part` and says why its end is unsound, in words that follow "the document

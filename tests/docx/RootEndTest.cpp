@@ -19,8 +19,9 @@ bool sound(const std::string& part, size_t chunkSize) {
     return check.certainlySound();
 }
 
-// Chunk boundaries may fall inside the root's name, its "</" or the tail, and a long part keeps
-// only its end; a sound part is always known as such, and anything odd is only ever "not sure".
+// Chunk boundaries may fall inside the root's name, its "</" or the tail, and a part may run long
+// before or after its root's end; a sound part is always known as such, and anything odd is only
+// ever "not sure".
 TEST(RootEndCheck, IsSureOnlyOfSoundEndsWhateverTheChunkSize) {
     const struct {
         std::string tail;
@@ -34,6 +35,7 @@ TEST(RootEndCheck, IsSureOnlyOfSoundEndsWhateverTheChunkSize) {
         {"</w:document><!-- </w:document> -->", false},
         {"", false},
         {"</w:document>" + std::string(100000, ' ') + "<junk/>", false},
+        {"</w:document><w:document>" + std::string(100000, 'x') + "</w:document>", false},
     };
     const std::string longBody(300000, 'x');
     for (const auto& c : cases) {
