@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include "core/Error.h"
+#include "docx/EntryReader.h"
 #include "docx/InputFile.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"
@@ -38,12 +40,6 @@ std::string zipErrorText(zip_error_t* error) {
 
 std::string entryKey(std::string_view name) {
     return lowercase(entryNameOf(name));
-}
-
-PackageState::~PackageState() {
-    if (zip != nullptr) {
-        zip_discard(zip);
-    }
 }
 
 void PackageState::fail(const std::string& reason) const {
@@ -134,30 +130,50 @@ std::string PackageState::readStored(const Entry& entry) const {
     return out;
 }
 
-void PackageState::verifyStoredEntries() const {
+void PackageState::verifyStored(const Entry& entry) const {
     std::string buffer(1 << 16, '\0');
-    for (const auto& entry : entries) {
-        if (entry->removed || entry->directory || !entry->index || entry->verified ||
-            !entry->untouched()) {
-            continue;
-        }
-        zip_file_t* file = zip_fopen_index(zip, *entry->index, 0);
-        if (file == nullptr) {
-            fail("the document is damaged: " + entry->name + " cannot be read");
-        }
-        zip_uint64_t total = 0;
-        zip_int64_t n = 0;
-        while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) {
-            total += static_cast<zip_uint64_t>(n);
-        }
-        const bool crc = n < 0 && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
-        zip_fclose(file);
-        if (n < 0 || total != entry->size) {
-            fail(crc ? "the document is damaged: " + entry->name + " fails its checksum"
-                     : "the document is damaged: " + entry->name + " cannot be read");
-        }
-        entry->verified = true;
+    zip_file_t* file = zip_fopen_index(zip, *entry.index, 0);
+    if (file == nullptr) {
+        fail("the document is damaged: " + entry.name + " cannot be read");
     }
+    zip_uint64_t total = 0;
+    zip_int64_t n = 0;
+    while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+        total += static_cast<zip_uint64_t>(n);
+    }
+    const bool crc = n < 0 && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
+    zip_fclose(file);
+    if (n < 0 || total != entry.size) {
+        fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
+                 : "the document is damaged: " + entry.name + " cannot be read");
+    }
+    entry.verified = true;
+}
+
+void PackageState::verifyStoredEntries() const {
+    for (const auto& entry : entries) {
+        if (!entry->removed && !entry->directory && entry->index && !entry->verified &&
+            entry->untouched()) {
+            verifyStored(*entry);
+        }
+    }
+}
+
+std::optional<std::uint64_t> PackageState::knownSize(const Entry& entry) const {
+    if (entry.replaced) {
+        return entry.bytes.size();
+    }
+    if (entry.xmlChanged) {
+        return std::nullopt;
+    }
+    if (entry.borrowed) {
+        return entry.borrowed->size;
+    }
+    std::uint64_t size = entry.size;
+    for (const Splice& splice : entry.splices) {
+        size = size - splice.length + splice.replacement.size();
+    }
+    return size;
 }
 
 std::string PackageState::currentBytes(const Entry& entry) const {
@@ -166,6 +182,9 @@ std::string PackageState::currentBytes(const Entry& entry) const {
     }
     if (entry.xmlChanged && entry.xml) {
         return entry.xml->serialize();
+    }
+    if (entry.borrowed) {
+        return entry.borrowed->read();
     }
     std::string stored = readStored(entry);
     if (entry.splices.empty()) {
@@ -185,12 +204,13 @@ std::string PackageState::currentBytes(const Entry& entry) const {
 const XmlPart& PackageState::parsed(Entry& entry) const {
     // A parsed tree takes several times its text in memory; no real part comes near this.
     constexpr std::uint64_t maxParsedSize = std::uint64_t{128} << 20;
-    if (!entry.xml && entry.untouched() && entry.size > maxParsedSize) {
+    const std::uint64_t size = entry.borrowed ? entry.borrowed->size : entry.size;
+    if (!entry.xml && (entry.untouched() || entry.borrowed) && size > maxParsedSize) {
         fail("the part " + entry.name + " is larger than " + std::to_string(maxParsedSize >> 20) +
              " MB, far beyond any real document, so the document is not edited");
     }
     if (!entry.xml) {
-        if (!entry.splices.empty()) {
+        if (!entry.splices.empty() || entry.borrowed) {
             entry.xml = XmlPart::parse(currentBytes(entry), path, entry.name);
         } else {
             const std::string bytes = entry.replaced ? entry.bytes : readStored(entry);
@@ -215,6 +235,7 @@ pugi::xml_document& PackageState::editXml(std::string_view name) {
     }
     parsed(entry);
     entry.xmlChanged = true;
+    entry.borrowed.reset();
     if (entry.replaced) {
         entry.replaced = false;
         entry.bytes.clear();
@@ -230,6 +251,7 @@ pugi::xml_document& PackageState::createXml(std::string_view name) {
     entry.replaced = false;
     entry.bytes.clear();
     entry.splices.clear();
+    entry.borrowed.reset();
     modified = true;
     return entry.xml->document();
 }
@@ -294,10 +316,15 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
         s.fail("the document is damaged: an entry name holds a NUL character, which no part "
                "name does");
     }
+    // zip_fdopen() closes the descriptor it is given, and its own is not to be had.
+    const int watch = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     int errorCode = 0;
-    s.zip = zip_fdopen(fd, 0, &errorCode);
-    if (s.zip == nullptr) {
+    zip_t* archive = zip_fdopen(fd, 0, &errorCode);
+    if (archive == nullptr) {
         close(fd);
+        if (watch >= 0) {
+            close(watch);
+        }
         switch (errorCode) {
         case ZIP_ER_NOZIP:
         case ZIP_ER_INCONS:
@@ -316,6 +343,8 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
         }
         }
     }
+    s.archive = std::make_shared<detail::OpenArchive>(s.path, archive, watch, s.opened);
+    s.zip = archive;
     const zip_int64_t count = zip_get_num_entries(s.zip, 0);
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
@@ -437,6 +466,9 @@ std::uint64_t Package::partSize(std::string_view name) const {
     if (entry.untouched()) {
         return entry.size;
     }
+    if (entry.borrowed && !entry.xmlChanged && !entry.replaced) {
+        return entry.borrowed->size;
+    }
     return state_->currentBytes(entry).size();
 }
 
@@ -510,7 +542,98 @@ bool Package::hasSameBytes(std::string_view name, std::string_view bytes) const 
             return false;
         }
     }
+    if (entry->borrowed && !entry->replaced && !entry->xmlChanged) {
+        const PartReference& part = *entry->borrowed;
+        if (part.size != bytes.size()) {
+            return false;
+        }
+        detail::EntryReader reader(part.packagePath(), part.archive->zip(), part.index, part.name);
+        return detail::entryHoldsBytes(reader, bytes);
+    }
     return state_->currentBytes(*entry) == bytes;
+}
+
+std::shared_ptr<const PartReference> Package::referencePart(std::string_view name) const {
+    const detail::PackageState& s = *state_;
+    const detail::Entry& entry = s.require(name);
+    if (entry.borrowed && !entry.replaced && !entry.xmlChanged) {
+        return entry.borrowed;
+    }
+    if (!entry.untouched() || !entry.index) {
+        return nullptr;
+    }
+    // Damage is found here, where it can be blamed on this document, not in another's save.
+    if (!entry.verified) {
+        s.verifyStored(entry);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(s.zip, *entry.index, 0, &st) != 0 ||
+        (st.valid & ZIP_STAT_COMP_METHOD) == 0) {
+        s.fail("the document is damaged: " + entry.name + " cannot be read");
+    }
+    auto part = std::make_shared<PartReference>();
+    part->archive = s.archive;
+    part->index = *entry.index;
+    part->name = entry.name;
+    part->size = entry.size;
+    part->crc = entry.crc;
+    part->compression = st.comp_method;
+    return part;
+}
+
+std::optional<std::string> Package::findPartWithBytes(const PartReference& part) const {
+    const detail::PackageState& s = *state_;
+    for (const auto& entryPtr : s.entries) {
+        const detail::Entry& entry = *entryPtr;
+        if (entry.removed || entry.directory) {
+            continue;
+        }
+        if (entry.untouched() && entry.index) {
+            if (entry.size != part.size || entry.crc != part.crc) {
+                continue;
+            }
+            if (s.archive == part.archive && *entry.index == part.index) {
+                return entry.name;
+            }
+            detail::EntryReader mine(s.path, s.zip, *entry.index, entry.name);
+            detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index,
+                                       part.name);
+            if (detail::sameEntryBytes(mine, theirs)) {
+                return entry.name;
+            }
+            continue;
+        }
+        if (entry.borrowed && !entry.replaced && !entry.xmlChanged) {
+            const PartReference& other = *entry.borrowed;
+            if (other.size != part.size || other.crc != part.crc) {
+                continue;
+            }
+            if (other.sameEntry(part)) {
+                return entry.name;
+            }
+            detail::EntryReader mine(other.packagePath(), other.archive->zip(), other.index,
+                                     other.name);
+            detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index,
+                                       part.name);
+            if (detail::sameEntryBytes(mine, theirs)) {
+                return entry.name;
+            }
+            continue;
+        }
+        if (const auto size = s.knownSize(entry); size && *size != part.size) {
+            continue;
+        }
+        const std::string bytes = s.currentBytes(entry);
+        if (bytes.size() != part.size) {
+            continue;
+        }
+        detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index, part.name);
+        if (detail::entryHoldsBytes(theirs, bytes)) {
+            return entry.name;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> Package::findPartWithBytes(std::string_view bytes) const {
@@ -539,6 +662,18 @@ void Package::addPart(std::string_view name, std::string bytes) {
     entry.xmlChanged = false;
     entry.xml.reset();
     entry.splices.clear();
+    entry.borrowed.reset();
+    state_->modified = true;
+}
+
+void Package::addPart(std::string_view name, std::shared_ptr<const PartReference> part) {
+    detail::Entry& entry = state_->add(name);
+    entry.borrowed = std::move(part);
+    entry.replaced = false;
+    entry.bytes.clear();
+    entry.xmlChanged = false;
+    entry.xml.reset();
+    entry.splices.clear();
     state_->modified = true;
 }
 
@@ -551,13 +686,14 @@ void Package::removePart(std::string_view name) {
     entry.removed = true;
     entry.xml.reset();
     entry.bytes.clear();
+    entry.borrowed.reset();
     state_->modified = true;
 }
 
 void Package::splicePart(std::string_view name, std::uint64_t offset, std::uint64_t length,
                          std::string replacement) {
     detail::Entry& entry = state_->require(name);
-    if (!entry.index || entry.replaced || entry.xmlChanged) {
+    if (!entry.index || entry.replaced || entry.xmlChanged || entry.borrowed) {
         state_->fail("the part " + entry.name + " cannot be spliced once it is replaced or edited");
     }
     if (offset > entry.size || length > entry.size - offset) {

@@ -17,6 +17,7 @@
 
 #include "docx/ContentTypes.h"
 #include "docx/Namespaces.h"
+#include "docx/PartReference.h"
 #include "docx/Relationships.h"
 
 namespace pugi {
@@ -73,6 +74,12 @@ class Package {
     bool hasSameBytes(std::string_view name, std::string_view bytes) const;
     // A part whose bytes equal `bytes`, to store identical media once.
     std::optional<std::string> findPartWithBytes(std::string_view bytes) const;
+    std::optional<std::string> findPartWithBytes(const PartReference& part) const;
+
+    // The part as stored in this package's file, for another package to copy at its save
+    // without reading it into memory; the part is read through once here, so that damage is
+    // reported as this document's. Null when its bytes exist in memory only (changed or added).
+    std::shared_ptr<const PartReference> referencePart(std::string_view name) const;
 
     // The part parsed (whitespace-only text kept), parsed on first use. Raises when the part is
     // missing or not well-formed XML.
@@ -82,6 +89,9 @@ class Package {
 
     // Adds a new part, or replaces an existing one whole, with these bytes.
     void addPart(std::string_view name, std::string bytes);
+    // The same with the bytes of a part of another package, copied from its file at save as
+    // they are stored there. The save fails, and says so, when that file was written to since.
+    void addPart(std::string_view name, std::shared_ptr<const PartReference> part);
     // Adds a new (or replaces an existing) XML part and returns its empty document to fill; an
     // XML declaration is written before it at save.
     pugi::xml_document& addXmlPart(std::string_view name);

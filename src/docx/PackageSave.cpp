@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <deque>
+#include <set>
 
 #include "core/Error.h"
 #include "docx/DurableReplace.h"
@@ -232,6 +233,8 @@ void Package::saveAs(const std::string& path) {
             zip_t* out = writer.archive();
             // Serialised parts must outlive the archive until it is closed.
             std::deque<std::string> buffers;
+            // The files of other packages whose parts are copied in as they are stored there.
+            std::set<std::shared_ptr<const detail::OpenArchive>> lenders;
             for (const auto& entryPtr : s.entries) {
                 const detail::Entry& entry = *entryPtr;
                 if (entry.removed) {
@@ -250,6 +253,15 @@ void Package::saveAs(const std::string& path) {
                     // Keeping the entry's own method is what lets libzip copy its bytes raw.
                     if (zip_set_file_compression(
                             out, index, static_cast<zip_int32_t>(st.comp_method), 0) != 0) {
+                        writer.fail("the compression of " + entry.name + " cannot be kept");
+                    }
+                } else if (entry.borrowed && !entry.replaced && !entry.xmlChanged) {
+                    const PartReference& part = *entry.borrowed;
+                    lenders.insert(part.archive);
+                    index =
+                        writer.add(entry.name, zip_source_zip(out, part.archive->zip(), part.index,
+                                                              ZIP_FL_COMPRESSED, 0, -1));
+                    if (zip_set_file_compression(out, index, part.compression, 0) != 0) {
                         writer.fail("the compression of " + entry.name + " cannot be kept");
                     }
                 } else {
@@ -291,6 +303,15 @@ void Package::saveAs(const std::string& path) {
                 zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength));
             }
             writer.close();
+            // Read in place since it was opened, a lender could have given another version's
+            // bytes, which no checksum here would catch: they were copied as stored.
+            for (const auto& lender : lenders) {
+                if (!lender->unchanged()) {
+                    throw Error(path, "the document was not saved, because " + lender->path() +
+                                          ", which its pasted header or footer comes from, "
+                                          "was changed during the run; run it again");
+                }
+            }
         },
         over ? s.opened : std::nullopt);
     if (over) {

@@ -16,6 +16,8 @@
 #include "docx/ContentTypes.h"
 #include "docx/DurableReplace.h"
 #include "docx/Namespaces.h"
+#include "docx/OpenArchive.h"
+#include "docx/PartReference.h"
 #include "docx/Relationships.h"
 #include "docx/XmlPart.h"
 
@@ -44,8 +46,10 @@ struct Entry {
     std::string bytes;
     std::unique_ptr<XmlPart> xml;
     std::vector<Splice> splices;
+    // Set when the part is saved from another package's file, as stored there.
+    std::shared_ptr<const PartReference> borrowed;
 
-    bool untouched() const { return !replaced && !xmlChanged && splices.empty(); }
+    bool untouched() const { return !replaced && !xmlChanged && splices.empty() && !borrowed; }
 };
 
 std::string lowercase(std::string_view s);
@@ -63,6 +67,9 @@ struct PackageState {
     std::string path;
     // The version of the file that was read, when it could be told.
     std::optional<FileIdentity> opened;
+    // Shared with the parts other packages borrow from it, which keep it open.
+    std::shared_ptr<OpenArchive> archive;
+    // archive's own, for short.
     zip_t* zip = nullptr;
     std::vector<std::unique_ptr<Entry>> entries;
     std::map<std::string, Entry*> byName;
@@ -75,7 +82,7 @@ struct PackageState {
     PackageState() = default;
     PackageState(const PackageState&) = delete;
     PackageState& operator=(const PackageState&) = delete;
-    ~PackageState();
+    ~PackageState() = default;
 
     // Null when the part does not exist (or was removed).
     Entry* find(std::string_view name) const;
@@ -83,9 +90,13 @@ struct PackageState {
     Entry& add(std::string_view name);
 
     std::string readStored(const Entry& entry) const;
+    // Reads the stored entry to its end and checks its size and checksum.
+    void verifyStored(const Entry& entry) const;
     // Reads every stored entry that is copied at save and not yet verified, so that a damaged
     // member is reported before anything is written.
     void verifyStoredEntries() const;
+    // The size the entry will be saved at, when it is known without reading or serialising it.
+    std::optional<std::uint64_t> knownSize(const Entry& entry) const;
     std::string currentBytes(const Entry& entry) const;
     const XmlPart& parsed(Entry& entry) const;
     const pugi::xml_document* xmlIfExists(std::string_view name) const;
