@@ -6,6 +6,7 @@
 #include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -208,6 +209,36 @@ TEST_F(CliEndToEndTest, TakesHeaderAndFooterFromAnotherDocument) {
     }
     EXPECT_EQ(testing::readFile(source), sourceBytes);
     EXPECT_EQ(fs::last_write_time(source), sourceTime);
+}
+
+// The source is also in the list, before and after another document: its own save replaces the
+// file the first paste's picture is still being copied from, and the next document copies from
+// the saved file. Every document ends with one picture, the source's.
+TEST_F(CliEndToEndTest, TakesAPictureHeaderFromADocumentOfTheListItself) {
+    const auto first = copyOf("docx4j__simple_hf_none.docx", "first.docx");
+    const auto source = copyOf("docxcompose__header_with_image.docx", "source.docx");
+    const auto last = copyOf("docxrs__header_footer.docx", "last.docx");
+    const std::string picture = testing::entryText(source.string(), "word/media/image1.jpg");
+
+    ASSERT_EQ(run({"--header-from", source, "--footer-append", " | page", first, source, last}),
+              kExitDone)
+        << err_;
+
+    for (const auto& document : {first, source, last}) {
+        SCOPED_TRACE(document.string());
+        const docx::Package package(document.string());
+        int pictures = 0;
+        for (const auto& part : package.partNames()) {
+            if (part.starts_with("word/media/")) {
+                ++pictures;
+                EXPECT_EQ(package.readBytes(part), picture) << part;
+            }
+        }
+        EXPECT_EQ(pictures, 1);
+        EXPECT_THAT(storyText(document, "footer"), HasSubstr(" | page"));
+    }
+    EXPECT_EQ(storyText(first, "header"), storyText(source, "header"));
+    EXPECT_EQ(storyText(last, "header"), storyText(source, "header"));
 }
 
 TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {

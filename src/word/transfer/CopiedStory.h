@@ -2,9 +2,11 @@
 
 // What Selection.Copy takes out of a source package: the story's XML, the relationships it
 // uses, the parts behind them (followed recursively), and the styles and numbering it names.
-// Nothing in it points back into the source package.
+// Nothing in it points back into the source package, except that media is kept as a reference
+// to the source's file rather than as bytes.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "docx/Namespaces.h"
+#include "docx/PartReference.h"
 #include "word/StoryTransfer.h"
 
 namespace folioset::word::transfer {
@@ -36,7 +39,12 @@ struct CopiedPart {
     bool typedByDefault = false;
     // Its XML names relationships of the story part (SmartArt data naming its drawing).
     bool namesStoryRelationships = false;
+    // The bytes of an XML part, which the paste may have to translate.
     std::string bytes;
+    // Any other part (pictures, embedded objects) as stored in the source's file: a run that
+    // pastes it into many documents copies it from there at each save and never holds it.
+    // Null when `bytes` holds the part.
+    std::shared_ptr<const docx::PartReference> stored;
     std::vector<CopiedLink> links;
 };
 

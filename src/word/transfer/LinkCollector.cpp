@@ -77,12 +77,14 @@ std::optional<std::size_t> LinkCollector::collect(const std::string& partName) {
     part.sourceName = *stored;
     part.contentType = source_.contentTypes().typeOf(*stored);
     part.typedByDefault = !source_.contentTypes().hasOverride(*stored);
-    part.bytes = source_.readBytes(*stored);
     const std::string_view type = part.contentType;
     if (type.ends_with("+xml") || type.ends_with("/xml")) {
+        part.bytes = source_.readBytes(*stored);
         // An XML part comes along only when it is one well-formed tree, like every part the
         // document is edited through.
         docx::XmlPart::parse(part.bytes, source_.path(), *stored);
+    } else if (part.stored = source_.referencePart(*stored); !part.stored) {
+        part.bytes = source_.readBytes(*stored);
     }
     clip_.parts.push_back(std::move(part));
 

@@ -140,11 +140,16 @@ std::vector<std::string> importParts(docx::Package& target, const CopiedStory& c
     std::vector<std::string> names(clip.parts.size());
     for (std::size_t i = 0; i < clip.parts.size(); ++i) {
         const CopiedPart& part = clip.parts[i];
-        std::string bytes = clip.flavor != targetFlavor && isXmlType(part.contentType)
-                                ? translateXmlPart(part.bytes, targetFlavor)
-                                : part.bytes;
+        std::string bytes;
+        if (!part.stored) {
+            bytes = clip.flavor != targetFlavor && isXmlType(part.contentType)
+                        ? translateXmlPart(part.bytes, targetFlavor)
+                        : part.bytes;
+        }
         if (part.links.empty() && !part.namesStoryRelationships) {
-            const std::optional<std::string> same = target.findPartWithBytes(bytes);
+            const std::optional<std::string> same = part.stored
+                                                        ? target.findPartWithBytes(*part.stored)
+                                                        : target.findPartWithBytes(bytes);
             if (same && lower(target.contentTypes().typeOf(*same)) == lower(part.contentType)) {
                 names[i] = *same;
                 continue;
@@ -153,7 +158,11 @@ std::vector<std::string> importParts(docx::Package& target, const CopiedStory& c
         const NameParts split = splitName(part.sourceName);
         names[i] = newPartName(target, split);
         // Added at once, so that an identical part later in the clipboard finds it.
-        target.addPart(names[i], std::move(bytes));
+        if (part.stored) {
+            target.addPart(names[i], part.stored);
+        } else {
+            target.addPart(names[i], std::move(bytes));
+        }
         registerType(target, names[i], split.extension, part.contentType, part.typedByDefault);
     }
     for (std::size_t i = 0; i < clip.parts.size(); ++i) {
