@@ -19,22 +19,22 @@ using Bindings = std::vector<std::pair<std::string, std::string>>;
 // What a pass over the main document finds: the first section's element, or where a new one
 // would go at the end of the body.
 struct ScanResult {
-    bool found = false;
     std::string element;
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
     // The namespace bindings in scope where the element stands, outermost first.
     Bindings scope;
 
-    int bodies = 0;
     std::string bodyTag;
-    bool bodyEmpty = false;
     std::uint64_t bodyBegin = 0;
     std::uint64_t bodyEnd = 0;
     std::uint64_t bodyCloseBegin = 0;
-    bool bodyClosed = false;
     Bindings bodyScope;
+    int bodies = 0;
 
+    bool found = false;
+    bool bodyEmpty = false;
+    bool bodyClosed = false;
     // True when the pass saw the root element end soundly; false means only "not sure".
     bool soundEnd = false;
 };
