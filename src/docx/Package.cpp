@@ -13,6 +13,7 @@
 #include "docx/InputFile.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"
+#include "docx/ZipFileSource.h"
 #include "docx/ZipNames.h"
 
 namespace folioset::docx {
@@ -316,12 +317,14 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
         s.fail("the document is damaged: an entry name holds a NUL character, which no part "
                "name does");
     }
-    // zip_fdopen() closes the descriptor it is given, and its own is not to be had.
+    // The archive's descriptor is the archive's; the package asks about the file through its own.
     const int watch = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    int errorCode = 0;
-    zip_t* archive = zip_fdopen(fd, 0, &errorCode);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_t* archive = openZipFile(fd, &openError);
+    const int errorCode = zip_error_code_zip(&openError);
+    zip_error_fini(&openError);
     if (archive == nullptr) {
-        close(fd);
         if (watch >= 0) {
             close(watch);
         }

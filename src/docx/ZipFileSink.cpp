@@ -1,10 +1,17 @@
 #include "docx/ZipFileSink.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
 
 namespace folioset::docx {
+
+namespace {
+
+constexpr std::size_t flushSize = std::size_t{1} << 20;
+
+} // namespace
 
 ZipFileSink::ZipFileSink(int fd) : fd_(fd) {
     zip_error_init(&error_);
@@ -32,6 +39,69 @@ zip_int64_t ZipFileSink::fail(int code) {
     return -1;
 }
 
+bool ZipFileSink::flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
+                                 static_cast<off_t>(bufferAt_ + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bufferAt_ += buffer_.size();
+    buffer_.clear();
+    return true;
+}
+
+zip_int64_t ZipFileSink::write(const char* bytes, zip_uint64_t length) {
+    // Bytes that do not follow the buffered ones (after a seek back) start a buffer of their own.
+    if (!buffer_.empty() && position_ != bufferAt_ + buffer_.size() && !flush()) {
+        return fail(ZIP_ER_WRITE);
+    }
+    if (buffer_.size() + length > flushSize && !flush()) {
+        return fail(ZIP_ER_WRITE);
+    }
+    if (buffer_.empty()) {
+        bufferAt_ = position_;
+        buffer_.reserve(flushSize);
+    }
+    buffer_.append(bytes, static_cast<std::size_t>(length));
+    position_ += length;
+    end_ = std::max(end_, position_);
+    return static_cast<zip_int64_t>(length);
+}
+
+zip_int64_t ZipFileSink::seek(const zip_source_args_seek_t& args) {
+    zip_int64_t base = 0;
+    switch (args.whence) {
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        base = static_cast<zip_int64_t>(position_);
+        break;
+    case SEEK_END:
+        base = static_cast<zip_int64_t>(end_);
+        break;
+    default:
+        zip_error_set(&error_, ZIP_ER_INVAL, 0);
+        return -1;
+    }
+    const zip_int64_t to = base + args.offset;
+    if (to < 0) {
+        zip_error_set(&error_, ZIP_ER_INVAL, 0);
+        return -1;
+    }
+    position_ = static_cast<zip_uint64_t>(to);
+    return 0;
+}
+
 zip_int64_t ZipFileSink::callback(void* userdata, void* data, zip_uint64_t length,
                                   zip_source_cmd_t command) {
     auto* self = static_cast<ZipFileSink*>(userdata);
@@ -51,51 +121,33 @@ zip_int64_t ZipFileSink::callback(void* userdata, void* data, zip_uint64_t lengt
     case ZIP_SOURCE_CLOSE:
     case ZIP_SOURCE_SEEK:
     case ZIP_SOURCE_TELL:
-    case ZIP_SOURCE_COMMIT_WRITE:
     case ZIP_SOURCE_ROLLBACK_WRITE:
     case ZIP_SOURCE_REMOVE:
     case ZIP_SOURCE_FREE:
         return 0;
     case ZIP_SOURCE_BEGIN_WRITE:
-        if (ftruncate(self->fd_, 0) != 0 || lseek(self->fd_, 0, SEEK_SET) < 0) {
+        if (ftruncate(self->fd_, 0) != 0) {
+            return self->fail(ZIP_ER_WRITE);
+        }
+        self->buffer_.clear();
+        self->bufferAt_ = self->position_ = self->end_ = 0;
+        return 0;
+    case ZIP_SOURCE_COMMIT_WRITE:
+        if (!self->flush()) {
             return self->fail(ZIP_ER_WRITE);
         }
         return 0;
-    case ZIP_SOURCE_WRITE: {
-        const char* bytes = static_cast<const char*>(data);
-        zip_uint64_t done = 0;
-        while (done < length) {
-            const ssize_t n = write(self->fd_, bytes + done, static_cast<size_t>(length - done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                if (n == 0) {
-                    errno = ENOSPC;
-                }
-                return self->fail(ZIP_ER_WRITE);
-            }
-            done += static_cast<zip_uint64_t>(n);
-        }
-        return static_cast<zip_int64_t>(done);
-    }
+    case ZIP_SOURCE_WRITE:
+        return self->write(static_cast<const char*>(data), length);
     case ZIP_SOURCE_SEEK_WRITE: {
         auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &self->error_);
         if (args == nullptr) {
             return -1;
         }
-        if (lseek(self->fd_, static_cast<off_t>(args->offset), args->whence) < 0) {
-            return self->fail(ZIP_ER_SEEK);
-        }
-        return 0;
+        return self->seek(*args);
     }
-    case ZIP_SOURCE_TELL_WRITE: {
-        const off_t at = lseek(self->fd_, 0, SEEK_CUR);
-        if (at < 0) {
-            return self->fail(ZIP_ER_TELL);
-        }
-        return static_cast<zip_int64_t>(at);
-    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(self->position_);
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&self->error_, data, length);
     default:

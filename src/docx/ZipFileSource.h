@@ -1,0 +1,15 @@
+#pragma once
+
+// A package file as libzip reads it: through a large buffer, with seeks that only move a
+// position. Opened on a descriptor itself, libzip asks the kernel for a few kilobytes at a
+// time and seeks before each piece, which made most of a save's system calls.
+
+#include <zip.h>
+
+namespace folioset::docx {
+
+// The archive in the file open at `fd`, read-only. The descriptor is owned from here on (closed
+// with the archive, or at once on failure); null with `error` set when libzip refuses the file.
+zip_t* openZipFile(int fd, zip_error_t* error);
+
+} // namespace folioset::docx
