@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <pugixml.hpp>
 #include <sys/stat.h>
@@ -290,6 +291,39 @@ TEST_F(SaveFixture, SplicedPartIsStreamedWithItsReplacements) {
     expected.replace(end, 9, "<w:sectPr/></w:body>");
     expected.insert(body, "<w:p/>");
     EXPECT_EQ(testing::entryText(path, "word/document.xml"), expected);
+}
+
+// Parts of several megabytes, unpacked or not, cross the read buffer's and the save's write
+// buffer's edges many times, and libzip goes back over each entry's header after its data.
+TEST_F(SaveFixture, PartsLargerThanTheBuffersComeBackWhole) {
+    std::mt19937 random(7);
+    std::string noise(3'000'001, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    std::string text;
+    while (text.size() < 2'500'000) {
+        text += "<w:t>" + std::to_string(text.size()) + "</w:t>";
+    }
+    testing::writePackage(path, testing::minimalDocx("<w:p/>", {},
+                                                     {{"word/media/noise.bin", noise},
+                                                      {"word/text.xml", "<t>" + text + "</t>"}}));
+    const auto before = testing::rawEntries(path);
+    {
+        Package package(path);
+        EXPECT_EQ(package.readBytes("word/media/noise.bin"), noise);
+        package.addPart("word/media/added.bin", noise.substr(1) + noise.substr(0, 1));
+        package.addPart("word/added.xml", "<t>" + text + text + "</t>");
+        package.save();
+    }
+    const Package saved(path);
+    EXPECT_EQ(saved.readBytes("word/media/added.bin"), noise.substr(1) + noise.substr(0, 1));
+    EXPECT_EQ(saved.readBytes("word/added.xml"), "<t>" + text + text + "</t>");
+    const auto after = testing::rawEntries(path);
+    for (const char* name : {"word/media/noise.bin", "word/text.xml"}) {
+        EXPECT_TRUE(after.at(name).compressed == before.at(name).compressed) << name;
+    }
+    EXPECT_EQ(saved.readBytes("word/text.xml"), "<t>" + text + "</t>");
 }
 
 TEST_F(SaveFixture, RelationshipsAndContentTypesOfNewParts) {
