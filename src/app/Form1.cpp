@@ -11,7 +11,6 @@
 #include "app/QtDialogs.h"
 #include "app/Twips.h"
 #include "app/WindowCursor.h"
-#include "engine/Engine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -89,7 +88,7 @@ Form1::Form1(Form1Services services)
     : services_(std::move(services)),
       ownDialogs_(services_.dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
       dialogs_(services_.dialogs != nullptr ? services_.dialogs : ownDialogs_.get()),
-      commonDialog1_(*dialogs_), wordFactory_(engine::makeApplicationFactory()) {
+      commonDialog1_(*dialogs_) {
     windowCursor_ = new WindowCursor(*this);
     buildControls();
     listItems_ = std::make_unique<ListViewItems>(*listView1_);

@@ -31,10 +31,6 @@ namespace folioset::headerfooter {
 class ProcessSource;
 }
 
-namespace folioset::word {
-class ApplicationFactory;
-}
-
 namespace folioset::app {
 
 class ListViewItems;
@@ -211,7 +207,6 @@ class Form1 : public QWidget {
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs* dialogs_ = nullptr;
     CommonDialog commonDialog1_;
-    std::unique_ptr<word::ApplicationFactory> wordFactory_;
 
     QTreeWidget* listView1_ = nullptr;
     PictureButton* check1_ = nullptr;

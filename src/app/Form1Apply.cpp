@@ -3,6 +3,7 @@
 #include "app/ListDocuments.h"
 #include "app/ListViewItems.h"
 #include "app/WindowApplyView.h"
+#include "engine/Engine.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 
@@ -54,12 +55,15 @@ headerfooter::HeaderFooterSide Form1::footerSide() const {
                                      typedPath(*text4_)});
 }
 
-// The whole run happens here, without a return to the event loop before it ends.
+// The whole run happens here, without a return to the event loop before it ends. The word
+// processor belongs to the run: an office it started for older formats ends with it, however
+// the run ends, instead of idling beside the window until it is closed.
 void Form1::Check7_Click() {
     DialogMessageBox messageBox(*dialogs_);
     const headerfooter::ProcessSource& processes =
         services_.processes != nullptr ? *services_.processes : headerfooter::systemProcesses();
-    headerfooter::Word1 word1(*wordFactory_, messageBox, processes);
+    const std::unique_ptr<word::ApplicationFactory> wordFactory = engine::makeApplicationFactory();
+    headerfooter::Word1 word1(*wordFactory, messageBox, processes);
     const ListDocuments documents(*listItems_);
     const WindowOptions options(*this);
     WindowApplyView view(*this);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The one place where both programs get their word processor: the window and folioset-cli
-// each ask here once and hand what they get to Word1. Another engine for other file formats
-// plugs in behind this function, choosing per document, without either program changing.
+// The one place where both programs get their word processor: folioset-cli asks here once,
+// the window once per run, and each hands what it gets to Word1. Another engine for other file
+// formats plugs in behind this function, choosing per document, without either program changing.
 
 #include <memory>
 

@@ -14,10 +14,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using folioset::app::Form1;
@@ -42,6 +47,29 @@ int partsHolding(const fs::path& path, const std::string& prefix, const std::str
         }
     }
     return found;
+}
+
+// The processes this test program started that are still there, zombies included: an office
+// the window left behind would be one of them.
+int childProcesses() {
+    int children = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || line.size() < close + 2) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        children += parent == getpid() ? 1 : 0;
+    }
+    return children;
 }
 
 // Dialogs that also note how the window looks while each message is shown.
@@ -169,6 +197,7 @@ class ApplyTest : public QObject {
 
     // A list that mixes formats: the Word 97-2003 document and the RTF file are edited
     // through LibreOffice in list order, each kept in its own format, and the run says "Done.".
+    // The office the run started is gone once the run has ended, with the window still open.
     void aMixedListIsDoneEachInItsOwnFormat() {
         openWindow(noneRunning_);
         const fs::path legacy = copyOf("bad/made__legacy-doc-renamed.docx", "legacy.doc");
@@ -190,6 +219,33 @@ class ApplyTest : public QObject {
         QVERIFY(folioset::docx::detectFileFormat(legacy.string()) ==
                 folioset::docx::FileFormat::Word97);
         QVERIFY(folioset::docx::detectFileFormat(rtf.string()) == folioset::docx::FileFormat::Rtf);
+        QCOMPARE(childProcesses(), 0);
+    }
+
+    // A run that stops at a bad file after the office started ends that office too, and the
+    // next run starts its own.
+    void aFailedRunEndsItsOfficeAndTheNextRunStartsOne() {
+        openWindow(noneRunning_);
+        const fs::path legacy = copyOf("bad/made__legacy-doc-renamed.docx", "legacy.doc");
+        const fs::path bad = copyOf(kBad, "empty.docx");
+        form_->AddDocumentToList(legacy.string());
+        form_->AddDocumentToList(bad.string());
+        form_->Text2().setPlainText(QStringLiteral("FoliosetFooterMark"));
+
+        clickApply();
+
+        QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        QVERIFY(dialogs_->shown[0].rfind("message: " + bad.string() + ": ", 0) == 0);
+        QCOMPARE(childProcesses(), 0);
+
+        const std::string once = folioset::testing::readFile(legacy);
+        form_->ListView1().clear();
+        form_->AddDocumentToList(legacy.string());
+        clickApply();
+
+        QCOMPARE(dialogs_->shown.back(), std::string("message: Done."));
+        QVERIFY(folioset::testing::readFile(legacy) != once);
+        QCOMPARE(childProcesses(), 0);
     }
 
     // Declining at the word processor question touches nothing and says nothing more.
