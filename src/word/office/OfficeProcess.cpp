@@ -6,8 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -77,37 +75,7 @@ std::string fileUrl(const std::string& path) {
     return "file://" + path;
 }
 
-// No lock files beside the documents, no recovery, no first-start wizard, no update checks.
-constexpr const char* kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="CreateBackup" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-)";
-
 } // namespace
-
-OfficeProfile::OfficeProfile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + kProfilePrefix + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        throw Error(pattern, "a folder for LibreOffice's profile cannot be made; check that the "
-                             "temporary folder exists and is writable");
-    }
-    path_ = name.data();
-    std::filesystem::create_directories(path_ + "/user");
-    std::ofstream(path_ + "/user/registrymodifications.xcu") << kRegistry;
-}
-
-OfficeProfile::~OfficeProfile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 OfficeProcess::OfficeProcess(const std::string& program, const std::string& profile) {
     static std::atomic<int> counter{0};

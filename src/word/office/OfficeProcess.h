@@ -37,18 +37,4 @@ class OfficeProcess {
     std::string pipeName_;
 };
 
-// The profile folder of one run, removed when it goes.
-class OfficeProfile {
-  public:
-    OfficeProfile();
-    ~OfficeProfile();
-    OfficeProfile(const OfficeProfile&) = delete;
-    OfficeProfile& operator=(const OfficeProfile&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 } // namespace folioset::word::office

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "word/office/OfficeProcess.h"
+#include "word/office/OfficeProfile.h"
 #include "word/office/OfficeSettings.h"
 #include "word/office/Uno.h"
 

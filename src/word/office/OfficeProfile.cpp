@@ -1,0 +1,135 @@
+#include "word/office/OfficeProfile.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Error.h"
+#include "word/office/ProfileName.h"
+
+namespace folioset::word::office {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLockName = "folioset.lock";
+constexpr auto kUnlockedAge = std::chrono::hours(24);
+
+// No lock files beside the documents, no recovery, no first-start wizard, no update checks.
+constexpr const char* kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="CreateBackup" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+// The lock is taken on a file under a passing name and only then given its own name, so that
+// a lock file that can be seen is always locked by its run until that run lets it go.
+int lockProfile(const std::string& path) {
+    const std::string passing = path + "/" + kLockName + ".new";
+    const int fd = open(passing.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        rename(passing.c_str(), (path + "/" + kLockName).c_str()) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the folder was left by a run that is gone, and is now removed.
+bool removeIfStale(const fs::path& profile, const struct stat& status) {
+    std::error_code ignored;
+    const int fd = open((profile / kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const auto changed = std::chrono::system_clock::from_time_t(status.st_mtime);
+        if (errno != ENOENT || std::chrono::system_clock::now() - changed < kUnlockedAge) {
+            return false;
+        }
+        return fs::remove_all(profile, ignored) > 0;
+    }
+    // Held until the folder is gone, so that no other run sweeping meanwhile counts it too.
+    bool removed = false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removed = fs::remove_all(profile, ignored) > 0;
+    }
+    close(fd);
+    return removed;
+}
+
+void discard(const std::string& path, int lock) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+    if (lock >= 0) {
+        close(lock);
+    }
+}
+
+} // namespace
+
+std::string temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+int removeStaleProfiles(const std::string& folder) {
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path profile = it->path();
+        if (!profile.filename().string().starts_with(kProfilePrefix)) {
+            continue;
+        }
+        // Only real folders of this user: never a link, never another user's run.
+        struct stat status {};
+        if (lstat(profile.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_uid != geteuid()) {
+            continue;
+        }
+        removed += removeIfStale(profile, status) ? 1 : 0;
+    }
+    return removed;
+}
+
+OfficeProfile::OfficeProfile(const std::string& folder) {
+    const std::string parent = folder.empty() ? temporaryFolder() : folder;
+    removeStaleProfiles(parent);
+    const std::string pattern = parent + "/" + kProfilePrefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        throw Error(pattern, "a folder for LibreOffice's profile cannot be made; check that the "
+                             "temporary folder exists and is writable");
+    }
+    path_ = name.data();
+    lock_ = lockProfile(path_);
+    std::error_code error;
+    fs::create_directories(path_ + "/user", error);
+    std::ofstream registry(path_ + "/user/registrymodifications.xcu");
+    registry << kRegistry;
+    registry.close();
+    if (lock_ < 0 || error || !registry) {
+        discard(path_, lock_);
+        throw Error(path_, "LibreOffice's profile folder cannot be prepared; check that the "
+                           "temporary folder is writable and not full");
+    }
+}
+
+OfficeProfile::~OfficeProfile() {
+    discard(path_, lock_);
+}
+
+} // namespace folioset::word::office

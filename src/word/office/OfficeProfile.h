@@ -1,0 +1,37 @@
+#pragma once
+
+// The throw-away profile folder of one run's office, in the temporary folder. A run that was
+// killed leaves its folder behind, so each new profile first removes the ones no live run
+// holds: every folder carries a lock file that its run keeps locked for the folder's life.
+
+#include <string>
+
+namespace folioset::word::office {
+
+class OfficeProfile {
+  public:
+    // Makes a new profile folder in `folder` ($TMPDIR or /tmp when empty), after removing the
+    // stale ones there.
+    explicit OfficeProfile(const std::string& folder = {});
+    // Removes the folder.
+    ~OfficeProfile();
+    OfficeProfile(const OfficeProfile&) = delete;
+    OfficeProfile& operator=(const OfficeProfile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    int lock_ = -1;
+};
+
+// Removes the profile folders in `folder` that were left by runs that are gone: folders of
+// this user whose names carry Folioset's prefix and whose lock nobody holds. A folder without
+// a lock file (made by an older Folioset, or by a run killed while making it) goes only once it
+// is a day old. Returns how many were removed; never raises.
+int removeStaleProfiles(const std::string& folder);
+
+// $TMPDIR, or /tmp.
+std::string temporaryFolder();
+
+} // namespace folioset::word::office

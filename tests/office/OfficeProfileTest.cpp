@@ -1,0 +1,97 @@
+// A run killed with its office leaves the profile folder behind; the next run removes it, and
+// nothing else: not a folder a live run holds, not another user's or program's, not what a
+// link points at.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/TempDir.h"
+#include "word/office/OfficeProfile.h"
+#include "word/office/ProfileName.h"
+
+namespace folioset::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using word::office::OfficeProfile;
+
+// The profile folder of a run that was killed while it lived.
+fs::path profileOfKilledRun(const fs::path& folder) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return {};
+    }
+    const pid_t run = fork();
+    if (run == 0) {
+        close(channel[0]);
+        const auto* profile = new OfficeProfile(folder.string());
+        const std::string path = profile->path();
+        (void)!write(channel[1], path.data(), path.size());
+        close(channel[1]);
+        raise(SIGKILL);
+    }
+    close(channel[1]);
+    char buffer[4096];
+    const ssize_t n = read(channel[0], buffer, sizeof buffer);
+    close(channel[0]);
+    waitpid(run, nullptr, 0);
+    return n > 0 ? fs::path(std::string(buffer, static_cast<size_t>(n))) : fs::path();
+}
+
+fs::path folderAged(const fs::path& path, std::chrono::hours age) {
+    fs::create_directories(path);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+    return path;
+}
+
+TEST(OfficeProfile, NextRunRemovesOnlyTheFoldersOfRunsThatAreGone) {
+    const TempDir dir;
+    const std::string prefix = word::office::kProfilePrefix;
+    const OfficeProfile live(dir.path().string());
+    const fs::path killed = profileOfKilledRun(dir.path());
+    ASSERT_TRUE(fs::is_directory(killed / "user"));
+    // Made by an older Folioset, without a lock file: old enough, or too young to tell.
+    const fs::path oldUnlocked = folderAged(dir.path() / (prefix + "old"), std::chrono::hours(48));
+    const fs::path youngUnlocked =
+        folderAged(dir.path() / (prefix + "young"), std::chrono::hours(1));
+    // A link under a profile's name, to a folder that looks like a profile nobody holds.
+    const fs::path target = dir.path() / "elsewhere";
+    fs::create_directories(target);
+    std::ofstream(target / "folioset.lock") << "";
+    fs::create_directory_symlink(target, dir.path() / (prefix + "link"));
+    const fs::path foreign = folderAged(dir.path() / "other-office-x", std::chrono::hours(48));
+
+    EXPECT_EQ(word::office::removeStaleProfiles(dir.path().string()), 2);
+
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(oldUnlocked));
+    EXPECT_TRUE(fs::is_directory(fs::path(live.path()) / "user"));
+    EXPECT_TRUE(fs::exists(youngUnlocked));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / (prefix + "link")));
+    EXPECT_TRUE(fs::exists(target / "folioset.lock"));
+    EXPECT_TRUE(fs::exists(foreign));
+}
+
+TEST(OfficeProfile, EachNewProfileSweepsAndRemovesItselfWhenItGoes) {
+    const TempDir dir;
+    const fs::path killed = profileOfKilledRun(dir.path());
+    ASSERT_TRUE(fs::exists(killed));
+    std::string path;
+    {
+        const OfficeProfile profile(dir.path().string());
+        path = profile.path();
+        EXPECT_FALSE(fs::exists(killed));
+        EXPECT_TRUE(fs::exists(fs::path(path) / "user" / "registrymodifications.xcu"));
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+} // namespace
+} // namespace folioset::testing
