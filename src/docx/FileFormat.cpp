@@ -1,7 +1,9 @@
 #include "docx/FileFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "core/Error.h"
 #include "docx/Ole2.h"
+#include "docx/PackageMediaType.h"
 
 namespace folioset::docx {
 
@@ -18,6 +21,7 @@ namespace {
 constexpr std::string_view ole2Magic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::string_view odfText = "application/vnd.oasis.opendocument.text";
 constexpr std::string_view odfTemplate = "application/vnd.oasis.opendocument.text-template";
+constexpr std::string_view odfPrefix = "application/vnd.oasis.opendocument.";
 
 // The File Information Block at the start of a Word document's main stream.
 constexpr std::uint16_t wordIdent = 0xA5EC;
@@ -44,6 +48,10 @@ class Descriptor {
 
 std::uint16_t le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(le16(p)) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
 }
 
 } // namespace
@@ -96,20 +104,83 @@ FileFormat ole2Format(const std::string& path, int fd) {
     return FileFormat::OfficeOpenXml;
 }
 
-// An OpenDocument package stores its uncompressed "mimetype" entry first.
-FileFormat zipFormat(std::string_view head) {
-    constexpr std::string_view entry = "mimetype";
-    if (head.size() < 30 + entry.size() || head.substr(30, entry.size()) != entry) {
-        return FileFormat::OfficeOpenXml;
-    }
-    const std::string_view type = head.substr(30 + entry.size());
-    if (type.starts_with(odfTemplate)) {
-        return FileFormat::OpenDocumentTemplate;
-    }
-    if (type.starts_with(odfText)) {
+FileFormat odfFormat(const std::string& path, std::string_view type) {
+    if (type == odfText) {
         return FileFormat::OpenDocumentText;
     }
+    if (type == odfTemplate) {
+        return FileFormat::OpenDocumentTemplate;
+    }
+    if (type.starts_with(odfPrefix)) {
+        throw Error(path, "this is an OpenDocument file of another kind (" + std::string(type) +
+                              "), not a text document; only OpenDocument text (.odt, .ott) is "
+                              "edited");
+    }
     return FileFormat::OfficeOpenXml;
+}
+
+// An OpenDocument package should store its "mimetype" entry first and uncompressed, where the
+// first bytes of the file show it; a .docx usually starts with [Content_Types].xml. Only a
+// package that does neither has its ZIP directory read here.
+FileFormat zipFormat(const std::string& path, int fd, std::string_view head) {
+    constexpr size_t localHeader = 30;
+    if (head.size() >= localHeader) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+        const size_t method = le16(bytes + 8);
+        const size_t size = le32(bytes + 18);
+        const size_t nameLength = le16(bytes + 26);
+        const size_t data = localHeader + nameLength + le16(bytes + 28);
+        const std::string_view name = head.substr(localHeader).substr(0, nameLength);
+        if (name == "[Content_Types].xml") {
+            return FileFormat::OfficeOpenXml;
+        }
+        if (name == "mimetype" && method == 0 && data + size <= head.size()) {
+            return odfFormat(path, head.substr(data, size));
+        }
+    }
+    const std::optional<std::string> type = packageMediaType(fd);
+    return type ? odfFormat(path, *type) : FileFormat::OfficeOpenXml;
+}
+
+// Word 2003 XML names its program in a processing instruction before the root element.
+bool wordXml(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) {
+        head.remove_prefix(3);
+    }
+    return head.starts_with("<?xml") &&
+           (head.find("progid=\"Word.Document\"") != std::string_view::npos ||
+            head.find("schemas.microsoft.com/office/word/2003/wordml") != std::string_view::npos);
+}
+
+// What a file that is none of the formats looks like, as far as its first bytes tell.
+std::string describeContent(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) {
+        head.remove_prefix(3);
+    }
+    if (head.starts_with("%PDF")) {
+        return "a PDF file";
+    }
+    const auto begins = [&](std::string_view prefix) {
+        const auto start = head.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos || head.size() - start < prefix.size()) {
+            return false;
+        }
+        const std::string_view text = head.substr(start, prefix.size());
+        return std::equal(text.begin(), text.end(), prefix.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    };
+    if (begins("<!doctype html") || begins("<html")) {
+        return "a web page (HTML)";
+    }
+    if (begins("<?xml")) {
+        return "an XML file";
+    }
+    const bool text = std::all_of(head.begin(), head.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
+    });
+    return text ? "a plain text file" : "a file in an unknown format";
 }
 
 } // namespace
@@ -119,14 +190,14 @@ FileFormat detectFileFormat(const std::string& path) {
     if (fd.get() < 0) {
         return FileFormat::OfficeOpenXml;
     }
-    char buffer[128] = {};
+    char buffer[512] = {};
     const ssize_t n = pread(fd.get(), buffer, sizeof buffer, 0);
     if (n <= 0) {
         return FileFormat::OfficeOpenXml;
     }
     const std::string_view head(buffer, static_cast<size_t>(n));
     if (head.starts_with("PK\x03\x04")) {
-        return zipFormat(head);
+        return zipFormat(path, fd.get(), head);
     }
     if (head.starts_with(ole2Magic)) {
         return ole2Format(path, fd.get());
@@ -140,7 +211,17 @@ FileFormat detectFileFormat(const std::string& path) {
     if (head.starts_with("\xDB\xA5") || head.starts_with("\x9B\xA5")) {
         refuse(path, "Word for Windows 2.0 or earlier document");
     }
-    return FileFormat::OfficeOpenXml;
+    if (wordXml(head)) {
+        return FileFormat::Word2003Xml;
+    }
+    if (head.starts_with("PK")) {
+        // A damaged or empty ZIP archive: the .docx reader says which.
+        return FileFormat::OfficeOpenXml;
+    }
+    throw Error(path, "this is " + describeContent(head) +
+                          ", not a document Folioset edits; it edits Word documents (.docx, "
+                          ".docm, .dotx, .dotm), Word 97-2003 documents and templates (.doc, "
+                          ".dot), Word 2003 XML, RTF and OpenDocument text (.odt, .ott)");
 }
 
 std::string formatName(FileFormat format) {
@@ -151,6 +232,8 @@ std::string formatName(FileFormat format) {
         return "Word 97-2003 document";
     case FileFormat::Word97Template:
         return "Word 97-2003 template";
+    case FileFormat::Word2003Xml:
+        return "Word 2003 XML document";
     case FileFormat::Rtf:
         return "RTF document";
     case FileFormat::OpenDocumentText:
