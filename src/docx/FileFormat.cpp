@@ -212,7 +212,10 @@ FileFormat detectFileFormat(const std::string& path) {
         refuse(path, "Word for Windows 2.0 or earlier document");
     }
     if (wordXml(head)) {
-        return FileFormat::Word2003Xml;
+        // LibreOffice 7.4 reads it, but its Word 2003 XML export drops every header and footer.
+        throw Error(path, "this is a Word 2003 XML document, whose headers and footers cannot be "
+                          "saved back in its own format; open it in Word or LibreOffice and save "
+                          "it as .docx or Word 97-2003 (.doc) first");
     }
     if (head.starts_with("PK")) {
         // A damaged or empty ZIP archive: the .docx reader says which.
@@ -221,7 +224,7 @@ FileFormat detectFileFormat(const std::string& path) {
     throw Error(path, "this is " + describeContent(head) +
                           ", not a document Folioset edits; it edits Word documents (.docx, "
                           ".docm, .dotx, .dotm), Word 97-2003 documents and templates (.doc, "
-                          ".dot), Word 2003 XML, RTF and OpenDocument text (.odt, .ott)");
+                          ".dot), RTF and OpenDocument text (.odt, .ott)");
 }
 
 std::string formatName(FileFormat format) {
@@ -232,8 +235,6 @@ std::string formatName(FileFormat format) {
         return "Word 97-2003 document";
     case FileFormat::Word97Template:
         return "Word 97-2003 template";
-    case FileFormat::Word2003Xml:
-        return "Word 2003 XML document";
     case FileFormat::Rtf:
         return "RTF document";
     case FileFormat::OpenDocumentText:

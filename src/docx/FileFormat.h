@@ -1,7 +1,7 @@
 #pragma once
 
 // What a document file is, read from its content and never from its name: an Office Open XML
-// package, a Word 97-2003 document or template, Word 2003 XML, RTF, or OpenDocument text. Formats
+// package, a Word 97-2003 document or template, RTF, or OpenDocument text. Formats
 // that can be read but not written back in their own format are refused here, before any edit.
 
 #include <string>
@@ -14,16 +14,15 @@ enum class FileFormat {
     OfficeOpenXml,
     Word97,
     Word97Template,
-    Word2003Xml,
     Rtf,
     OpenDocumentText,
     OpenDocumentTemplate,
 };
 
 // Raises Error naming the file for a Word 6/95 or earlier document, an encrypted Word
-// 97-2003 document, WordPerfect and Works, and for content that is none of the formats (text,
-// HTML, PDF...), saying what it looks like. A file that cannot be read, an empty one and a
-// damaged ZIP archive are left to the .docx reader, which says why.
+// 97-2003 document, Word 2003 XML, WordPerfect and Works, and for content that is none of the
+// formats (text, HTML, PDF...), saying what it looks like. A file that cannot be read, an empty one
+// and a damaged ZIP archive are left to the .docx reader, which says why.
 FileFormat detectFileFormat(const std::string& path);
 
 // Raises the Error for a document in `format` (e.g. "Word 95 document"), which can be read but

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/Error.h"
 #include "docx/FileFormat.h"
 #include "support/TempDir.h"
@@ -13,6 +15,7 @@
 namespace folioset::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using docx::FileFormat;
 using ::testing::HasSubstr;
 
@@ -35,9 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Routed{"legacy/tika__testFooter.odt", FileFormat::OpenDocumentText},
                       Routed{"legacy/footer.ott", FileFormat::OpenDocumentTemplate},
                       // "mimetype" is the third entry, and compressed.
-                      Routed{"legacy/tika__testODTStyles3.odt", FileFormat::OpenDocumentText},
-                      Routed{"legacy/tika__testWORDML_tableInsideParagraph.doc",
-                             FileFormat::Word2003Xml}));
+                      Routed{"legacy/tika__testODTStyles3.odt", FileFormat::OpenDocumentText}));
 
 struct Made {
     const char* name;
@@ -80,10 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Made{"NeitherDeclared", {{"a.txt", "a"}}, FileFormat::OfficeOpenXml}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The file's bytes, or the committed document named by `file`, or (neither) an OpenDocument
+// spreadsheet.
 struct Refused {
     const char* name;
     std::string bytes;
     const char* reason;
+    const char* file = nullptr;
+    // Content that is none of the formats also says what is edited.
+    bool listsFormats = true;
 };
 
 class RefusedContent : public ::testing::TestWithParam<Refused> {};
@@ -91,7 +97,9 @@ class RefusedContent : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedContent, SaysWhatTheFileIsAndWhatIsEdited) {
     const TempDir dir;
     const std::string path = dir.file("letter.dot");
-    if (GetParam().bytes.empty()) {
+    if (GetParam().file != nullptr) {
+        fs::copy_file(documentPath(GetParam().file), path);
+    } else if (GetParam().bytes.empty()) {
         writePackage(path, {{"content.xml", "<x/>"},
                             {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
     } else {
@@ -103,7 +111,7 @@ TEST_P(RefusedContent, SaysWhatTheFileIsAndWhatIsEdited) {
     } catch (const Error& error) {
         EXPECT_EQ(error.path(), path);
         EXPECT_THAT(error.reason(), HasSubstr(GetParam().reason));
-        if (!GetParam().bytes.empty()) {
+        if (GetParam().listsFormats) {
             EXPECT_THAT(error.reason(), HasSubstr("it edits Word documents (.docx"));
             EXPECT_THAT(error.reason(), HasSubstr("RTF and OpenDocument text (.odt, .ott)"));
         }
@@ -118,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"OtherXml", "<?xml version=\"1.0\"?><svg/>", "an XML file"},
         Refused{"Pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", "a PDF file"},
         Refused{"Binary", std::string("\xCB\x0A\x01\xF6\x00\x00", 6), "an unknown format"},
-        Refused{"OdfSpreadsheet", "", "OpenDocument file of another kind"}),
+        Refused{"OdfSpreadsheet", "", "OpenDocument file of another kind", nullptr, false},
+        // LibreOffice reads it but writes its headers and footers nowhere.
+        Refused{"Word2003Xml", "",
+                "this is a Word 2003 XML document, whose headers and footers cannot be saved "
+                "back",
+                "legacy/tika__testWORDML_tableInsideParagraph.doc", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

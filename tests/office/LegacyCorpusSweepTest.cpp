@@ -43,8 +43,6 @@ std::string oneLine(std::string text) {
 // Documents whose header or main text reads back differently for a known reason; the rest of
 // their check holds.
 const std::map<std::string, std::string> kKnownDifferences = {
-    {"tika__testControlCharacters.doc",
-     "the appended text lands before the empty paragraphs that end the header"},
     {"tika__testRTFTIKA_2899.rtf", "the header of page 1 reads back empty after the save"},
     {"tika__testRTF_nestedHyperlinkPageRef.rtf",
      "LibreOffice computes a cross-reference field anew at the save, and its bookmark is missing"},

@@ -17,9 +17,15 @@ namespace {
 
 using namespace word::office;
 
+// The story's own text: a text box anchored in it is a drawing with text of its own, which the
+// .docx export writes inside the paragraph's runs, after or before the story's characters as
+// its anchor falls.
 void collectText(const pugi::xml_node& node, std::string& text) {
     for (const auto& child : node.children()) {
         const std::string_view name = child.name();
+        if (name == "w:txbxContent") {
+            continue;
+        }
         if (name == "w:t") {
             text += child.text().get();
         } else if (name == "w:tab" && std::string_view(node.name()) == "w:r") {

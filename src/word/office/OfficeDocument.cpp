@@ -24,9 +24,8 @@ namespace folioset::word::office {
 namespace {
 
 // The filters LibreOffice saves back in the format they read.
-constexpr std::array<std::string_view, 6> kWritableFilters = {
-    "MS Word 97", "MS Word 97 Vorlage", "MS Word 2003 XML", "Rich Text Format",
-    "writer8",    "writer8_template"};
+constexpr std::array<std::string_view, 5> kWritableFilters = {
+    "MS Word 97", "MS Word 97 Vorlage", "Rich Text Format", "writer8", "writer8_template"};
 
 std::string loadedFilter(const uno::Reference<css::lang::XComponent>& component) {
     const uno::Reference<css::frame::XModel> model(component, uno::UNO_QUERY_THROW);
@@ -47,6 +46,7 @@ std::string formatOfFilter(const std::string& filter) {
         {"MS Word 95 Vorlage", "Word 95 template"},
         {"MS WinWord 6.0", "Word 6.0 document"},
         {"MS WinWord 5", "Word for Windows 5 document"},
+        {"MS Word 2003 XML", "Word 2003 XML document"},
         {"MS Works", "Microsoft Works document"},
         {"WordPerfect", "WordPerfect document"},
         {"Text", "plain text file"},
