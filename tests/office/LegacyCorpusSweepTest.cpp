@@ -40,12 +40,34 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// Documents whose header or main text reads back differently for a known reason; the rest of
-// their check holds.
-const std::map<std::string, std::string> kKnownDifferences = {
-    {"tika__testRTFTIKA_2899.rtf", "the header of page 1 reads back empty after the save"},
+// Documents where one reading differs for a reason of LibreOffice's own, found by reading the
+// files; every other reading of theirs is checked.
+enum class Unchecked { PageOneHeader, PastedBody };
+struct KnownDifference {
+    Unchecked unchecked;
+    const char* reason;
+};
+const std::map<std::string, KnownDifference> kKnownDifferences = {
+    {"tika__testRTFTIKA_2899.rtf",
+     {Unchecked::PageOneHeader,
+      "page 1 has its own header (\\titlepg), empty in the original; the document records "
+      "changes, so the appended text is a tracked insertion, which LibreOffice writes into the "
+      "\\headerf it exports and reads back as an empty header (with change tracking off, its "
+      "export writes no \\headerf at all); page 1's footer comes back"}},
     {"tika__testRTF_nestedHyperlinkPageRef.rtf",
-     "LibreOffice computes a cross-reference field anew at the save, and its bookmark is missing"},
+     {Unchecked::PastedBody,
+      "its PAGEREF field names a bookmark the document does not have; pasting makes LibreOffice "
+      "update the fields, and the field's stored result 42 becomes \"Error: Reference source "
+      "not found\""}},
+};
+
+// Documents the checking office cannot read back, and why, found by reading them apart.
+const std::map<std::string, std::string> kUnreadable = {
+    {"poi__ca.kwsymphony.www_education_School_Concert_Seat_Booking_Form_2011-12.doc",
+     "LibreOffice also stops reading the .doc it writes for this file after a plain open and "
+     "save, with no edit"},
+    {"tika__testRTFInvalidUnicode.rtf",
+     "LibreOffice stops storing the original as .docx, with no edit"},
 };
 
 // The main text without empty paragraphs: LibreOffice's Word 97-2003 export adds an empty
@@ -89,8 +111,12 @@ TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
 
     std::ofstream report("legacy-sweep.tsv");
     report << "file\toutcome\tdetail\n";
-    int edited = 0;
-    int refused = 0;
+    std::map<std::string, int> outcomes;
+    const auto record = [&](const std::string& name, const std::string& outcome,
+                            const std::string& detail) {
+        report << name << '\t' << outcome << '\t' << detail << '\n';
+        ++outcomes[outcome];
+    };
     const auto began = std::chrono::steady_clock::now();
     fs::create_directory(dir.path() / "append");
     fs::create_directory(dir.path() / "paste");
@@ -110,13 +136,10 @@ TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
         } catch (const Error& error) {
             // A refusal leaves the document as it was.
             EXPECT_EQ(bytesOf(appended), original);
-            report << name << "\trefused\t" << oneLine(error.reason()) << '\n';
-            ++refused;
+            record(name, "refused", oneLine(error.reason()));
             continue;
         }
-        DocumentReading before;
         try {
-            before = check.read(file.string());
             word1.ReplaceFooter(appended, "Confidential");
             word1.CopyHeaderFromFile(source);
             word1.PasteHeader(pasted);
@@ -124,41 +147,54 @@ TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
             // The office crashing on a later step fails that step alone.
             EXPECT_NE(error.reason().find("LibreOffice stopped"), std::string::npos)
                 << error.what();
-            report << name << "\tfailed after the append\t" << oneLine(error.reason()) << '\n';
+            record(name, "failed after the append", oneLine(error.reason()));
             continue;
         }
+        DocumentReading before;
         DocumentReading afterAppend;
         DocumentReading afterPaste;
+        const char* stage = "the original";
         try {
+            before = check.read(file.string());
+            stage = "the edited copy";
             afterAppend = check.read(appended);
             afterPaste = check.read(pasted);
         } catch (const Error& error) {
             EXPECT_NE(error.reason().find("LibreOffice stopped"), std::string::npos)
                 << error.what();
-            report << name << "\tedited, not checked\tthe checking office stopped reading it: "
-                   << oneLine(error.reason()) << '\n';
+            const auto why = kUnreadable.find(name);
+            record(name, "edited, not checked",
+                   std::string("the checking office stopped reading ") + stage + ": " +
+                       (why != kUnreadable.end() ? why->second : oneLine(error.reason())));
             continue;
         }
         EXPECT_EQ(afterAppend.filter, before.filter);
         EXPECT_EQ(afterPaste.filter, before.filter);
         EXPECT_EQ(afterAppend.footer, "Confidential");
         const auto known = kKnownDifferences.find(name);
-        if (known != kKnownDifferences.end()) {
-            report << name << "\tedited, checked in part\t" << known->second << '\n';
-            ++edited;
-            continue;
+        const auto checks = [&](Unchecked reading) {
+            return known == kKnownDifferences.end() || known->second.unchecked != reading;
+        };
+        if (checks(Unchecked::PageOneHeader)) {
+            EXPECT_EQ(afterAppend.header, before.header + " - Draft");
+            EXPECT_EQ(afterPaste.header, sourceReading.header);
+            EXPECT_EQ(afterPaste.headerPictures, sourceReading.headerPictures);
         }
-        EXPECT_EQ(afterAppend.header, before.header + " - Draft");
-        EXPECT_EQ(afterPaste.header, sourceReading.header);
-        EXPECT_EQ(afterPaste.headerPictures, sourceReading.headerPictures);
         EXPECT_EQ(paragraphs(afterAppend.body), paragraphs(before.body));
-        EXPECT_EQ(paragraphs(afterPaste.body), paragraphs(before.body));
-        report << name << "\tedited and checked\t" << before.filter << '\n';
-        ++edited;
+        if (checks(Unchecked::PastedBody)) {
+            EXPECT_EQ(paragraphs(afterPaste.body), paragraphs(before.body));
+        }
+        if (known != kKnownDifferences.end()) {
+            record(name, "edited, checked in part", known->second.reason);
+        } else {
+            record(name, "edited and checked", before.filter);
+        }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-    std::cout << edited << " edited and checked, " << refused << " refused, " << files.size()
-              << " files, " << took.count() << " s, " << factory.officeStarts()
+    for (const auto& [outcome, count] : outcomes) {
+        std::cout << count << ' ' << outcome << '\n';
+    }
+    std::cout << files.size() << " files, " << took.count() << " s, " << factory.officeStarts()
               << " office starts\n";
 }
 
