@@ -13,7 +13,7 @@ namespace {
 
 // A media type is a short line; a manifest lists the parts of one document.
 constexpr zip_uint64_t kMediaTypeLimit = 256;
-constexpr zip_uint64_t kManifestLimit = 4 * 1024 * 1024;
+constexpr zip_uint64_t kManifestLimit = zip_uint64_t{4} << 20;
 
 class Archive {
   public:
