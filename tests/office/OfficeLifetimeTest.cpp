@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -20,6 +21,8 @@
 #include "headerfooter/WordDetection.h"
 #include "support/TempDir.h"
 #include "word/office/MixedApplication.h"
+#include "word/office/OfficeProfile.h"
+#include "word/office/ProfileName.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -89,11 +92,29 @@ class OfficeLifetimeTest : public ::testing::Test {
     NoProcesses processes_;
 };
 
+// The sockets of the pipes of this program's offices that are still there.
+int pipeSockets() {
+    const std::string prefix =
+        fs::path(
+            word::office::pipeSocket(word::office::kPipeFolder,
+                                     word::office::kProfilePrefix + std::to_string(getpid()) + "-"))
+            .filename()
+            .string();
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(word::office::kPipeFolder)) {
+        found += entry.path().filename().string().starts_with(prefix) ? 1 : 0;
+    }
+    return found;
+}
+
+// The killed office's pipe socket goes with it too, once the run ends.
 TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
     const std::string first = copyOf("legacy/header-field.doc", "first.doc");
     const std::string second = copyOf("legacy/tika__testRTF.rtf", "second.rtf");
     const std::string before = bytesOf(first);
-    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+    auto owned =
+        std::make_unique<word::office::MixedApplicationFactory>(word::makeDocxStoryTransfer());
+    word::office::MixedApplicationFactory& factory = *owned;
     {
         auto application = factory.createApplication();
         word::Document& document = application->documents().open(first);
@@ -116,6 +137,8 @@ TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
     word1.AppendToHeader(second, "after");
     EXPECT_EQ(factory.officeStarts(), 2);
     EXPECT_NE(bytesOf(second), bytesOf(testData("legacy/tika__testRTF.rtf")));
+    owned.reset();
+    EXPECT_EQ(pipeSockets(), 0);
 }
 
 TEST_F(OfficeLifetimeTest, HangingOfficeIsStoppedByTheTimeLimit) {

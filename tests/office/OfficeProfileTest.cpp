@@ -1,6 +1,6 @@
-// A run killed with its office leaves the profile folder behind; the next run removes it, and
-// nothing else: not a folder a live run holds, not another user's or program's, not what a
-// link points at.
+// A run killed with its office leaves the profile folder and the pipe's socket behind; the next
+// run removes them, and nothing else: not what a live run holds, not another user's or
+// program's, not what a link points at.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +93,48 @@ TEST(OfficeProfile, EachNewProfileSweepsAndRemovesItselfWhenItGoes) {
         EXPECT_TRUE(fs::exists(fs::path(path) / "user" / "registrymodifications.xcu"));
     }
     EXPECT_FALSE(fs::exists(path));
+}
+
+void makeSocket(const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
+
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A killed office leaves its pipe's socket; only those of runs that are gone are removed.
+TEST(OfficePipes, StaleSocketsOfEndedRunsAreRemoved) {
+    const TempDir dir;
+    const std::string prefix = word::office::kProfilePrefix;
+    const auto socketOf = [&](const std::string& pipe) {
+        return fs::path(word::office::pipeSocket(dir.path().string(), pipe));
+    };
+    const fs::path ended = socketOf(prefix + std::to_string(endedProcess()) + "-3");
+    const fs::path running = socketOf(prefix + std::to_string(getpid()) + "-1");
+    const fs::path users = socketOf("my-own-office");
+    const fs::path notSocket = socketOf(prefix + std::to_string(endedProcess()) + "-1");
+    makeSocket(ended);
+    makeSocket(running);
+    makeSocket(users);
+    std::ofstream(notSocket) << "";
+
+    EXPECT_EQ(word::office::removeStalePipes(dir.path().string()), 1);
+
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(users));
+    EXPECT_TRUE(fs::exists(notSocket));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/Error.h"
+#include "word/office/OfficeProfile.h"
 
 namespace folioset::word::office {
 
@@ -158,6 +159,8 @@ OfficeProcess::~OfficeProcess() {
         }
     }
     forget(pid_);
+    // A killed office leaves the socket of its pipe behind; the name is this run's own.
+    unlink(pipeSocket(kPipeFolder, pipeName_).c_str());
 }
 
 } // namespace folioset::word::office

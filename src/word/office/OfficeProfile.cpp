@@ -1,11 +1,13 @@
 #include "word/office/OfficeProfile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -80,6 +82,37 @@ void discard(const std::string& path, int lock) {
 
 } // namespace
 
+std::string pipeSocket(const std::string& folder, const std::string& name) {
+    return folder + "/OSL_PIPE_" + std::to_string(geteuid()) + "_" + name;
+}
+
+int removeStalePipes(const std::string& folder) {
+    // Pipe names are the prefix, the process of the run, and a count.
+    const std::string prefix = fs::path(pipeSocket(folder, kProfilePrefix)).filename().string();
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path socket = it->path();
+        const std::string name = socket.filename().string();
+        struct stat status {};
+        if (!name.starts_with(prefix) || lstat(socket.c_str(), &status) != 0 ||
+            !S_ISSOCK(status.st_mode) || status.st_uid != geteuid()) {
+            continue;
+        }
+        const std::string rest = name.substr(prefix.size());
+        char* after = nullptr;
+        const long run = std::strtol(rest.c_str(), &after, 10);
+        if (run <= 0 || after == rest.c_str() || *after != '-') {
+            continue;
+        }
+        if (kill(static_cast<pid_t>(run), 0) != 0 && errno == ESRCH &&
+            unlink(socket.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 std::string temporaryFolder() {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
@@ -107,6 +140,7 @@ int removeStaleProfiles(const std::string& folder) {
 OfficeProfile::OfficeProfile(const std::string& folder) {
     const std::string parent = folder.empty() ? temporaryFolder() : folder;
     removeStaleProfiles(parent);
+    removeStalePipes(kPipeFolder);
     const std::string pattern = parent + "/" + kProfilePrefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

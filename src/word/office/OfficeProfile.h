@@ -31,6 +31,15 @@ class OfficeProfile {
 // is a day old. Returns how many were removed; never raises.
 int removeStaleProfiles(const std::string& folder);
 
+// Where LibreOffice makes the socket of a named pipe: /tmp, whatever $TMPDIR says.
+inline constexpr const char* kPipeFolder = "/tmp";
+// The socket file of the pipe `name` in `folder`.
+std::string pipeSocket(const std::string& folder, const std::string& name);
+// Removes the pipe sockets in `folder` that offices of Folioset's runs left when they were
+// killed: sockets of this user whose names carry a pipe name of Folioset's, made by a process
+// that no longer runs. Returns how many were removed; never raises.
+int removeStalePipes(const std::string& folder);
+
 // $TMPDIR, or /tmp.
 std::string temporaryFolder();
 
