@@ -59,17 +59,25 @@ void ConsoleView::note(const std::string& path, const std::string& text) {
     err_ << kProgramName << ": note: " << path << ": " << text << '\n';
 }
 
+// The bar fills with the documents whose edits are durable, and names the one being edited.
 void ConsoleView::documentStarting(int position, int count, const std::string& path) {
-    const std::string counter = std::to_string(position) + "/" + std::to_string(count);
     if (!terminal_) {
-        err_ << '[' << counter << "] " << path << '\n';
         return;
     }
-    const int filled = count > 0 ? (position - 1) * kBarWidth / count : 0;
+    const std::string counter = std::to_string(position) + "/" + std::to_string(count);
+    const int filled = count > 0 ? done_ * kBarWidth / count : 0;
     err_ << "\r\033[K[" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << counter << ' '
          << shortFileName(path) << std::flush;
     barShown_ = true;
+}
+
+// A line says a document is done only when its edit would survive a crash.
+void ConsoleView::documentDone(int position, int count, const std::string& path) {
+    ++done_;
+    if (!terminal_) {
+        err_ << '[' << position << '/' << count << "] " << path << '\n';
+    }
 }
 
 void ConsoleView::clearBar() {

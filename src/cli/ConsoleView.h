@@ -8,7 +8,8 @@
 namespace folioset::cli {
 
 // Shows the Apply run on standard error: on a terminal one bar line redrawn in place, else
-// one plain line per document; messages and failures on lines of their own.
+// one plain line per document once its edit is durable; messages and failures on lines of
+// their own.
 class ConsoleView : public headerfooter::ApplyView {
   public:
     ConsoleView(std::ostream& err, bool terminal);
@@ -19,6 +20,7 @@ class ConsoleView : public headerfooter::ApplyView {
     void reportFailure(const std::string& documentPath, const Error& error,
                        const std::string& stopped) override;
     void documentStarting(int position, int count, const std::string& path) override;
+    void documentDone(int position, int count, const std::string& path) override;
 
     // Takes the bar off the terminal, so that what follows starts on a clean line.
     // What the user should know about a document that was saved (its line is the last one).
@@ -29,6 +31,7 @@ class ConsoleView : public headerfooter::ApplyView {
     std::ostream& err_;
     bool terminal_;
     bool barShown_ = false;
+    int done_ = 0;
 };
 
 } // namespace folioset::cli

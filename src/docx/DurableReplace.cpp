@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "core/Error.h"
+#include "docx/SaveGroup.h"
 
 namespace folioset::docx {
 
@@ -133,14 +135,6 @@ int createTemporary(const std::string& path, const std::string& folder, std::str
     throw Error(path, "the document could not be saved: no temporary file could be made beside it");
 }
 
-void syncFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 std::string userName(uid_t uid) {
     if (const passwd* user = getpwuid(uid)) {
         return user->pw_name;
@@ -250,7 +244,98 @@ void setSaveNoteSink(std::function<void(const std::string&, const std::string&)>
     noteSink = std::move(sink);
 }
 
-FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
+void flushFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+PendingReplace::PendingReplace(PendingReplace&& other) noexcept
+    : path_(std::move(other.path_)), target_(std::move(other.target_)),
+      folder_(std::move(other.folder_)), temp_(std::move(other.temp_)),
+      fd_(std::exchange(other.fd_, -1)), expected_(other.expected_), existed_(other.existed_),
+      device_(other.device_), inode_(other.inode_), links_(other.links_), bytes_(other.bytes_),
+      ownerNote_(std::move(other.ownerNote_)) {}
+
+PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        target_ = std::move(other.target_);
+        folder_ = std::move(other.folder_);
+        temp_ = std::move(other.temp_);
+        fd_ = std::exchange(other.fd_, -1);
+        expected_ = other.expected_;
+        existed_ = other.existed_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        links_ = other.links_;
+        bytes_ = other.bytes_;
+        ownerNote_ = std::move(other.ownerNote_);
+    }
+    return *this;
+}
+
+PendingReplace::~PendingReplace() {
+    release();
+}
+
+void PendingReplace::release() noexcept {
+    if (fd_ >= 0) {
+        if (!temp_.empty()) {
+            unlink(temp_.c_str());
+        }
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool PendingReplace::replaces(const struct stat& file) const noexcept {
+    return existed_ && file.st_dev == device_ && file.st_ino == inode_;
+}
+
+FileIdentity PendingReplace::identity() const {
+    struct stat st {};
+    fstat(fd_, &st);
+    return identityOf(st);
+}
+
+void PendingReplace::flush() {
+    if (fsync(fd_) != 0) {
+        throw Error(path_, writeFailure(errno));
+    }
+}
+
+FileIdentity PendingReplace::putInPlace() {
+    TargetLock lock;
+    if (expected_ && !lock.lockIfUnchanged(target_, *expected_)) {
+        throw Error(path_, "another program changed the document while it was being edited, so "
+                           "this edit was not saved; run it again on the new version");
+    }
+    if (rename(temp_.c_str(), target_.c_str()) != 0) {
+        throw Error(path_, writeFailure(errno));
+    }
+    // The name now belongs to the document: nothing is removed when this is dropped.
+    temp_.clear();
+    const FileIdentity saved = identity();
+    close(fd_);
+    fd_ = -1;
+    return saved;
+}
+
+void PendingReplace::reportNotes() const {
+    if (!ownerNote_.empty()) {
+        note(path_, ownerNote_);
+    }
+    if (existed_ && links_ > 1) {
+        note(path_, "the document has other names (hard links), which keep the old content; "
+                    "only this name shows the edit.");
+    }
+}
+
+PendingReplace writeReplacement(const std::string& path, const std::function<void(int fd)>& write,
                                 const std::optional<FileIdentity>& expected) {
     if (path.empty()) {
         throw Error(path, "no file name was given to save to");
@@ -287,67 +372,65 @@ FileIdentity replaceFileDurably(const std::string& path, const std::function<voi
     }
     removeStaleTemporaries(folder);
 
-    std::string temp;
-    const int fd = createTemporary(path, folder, temp);
-    std::string ownerNote;
-    try {
-        write(fd);
-        int err = 0;
-        if (!exists) {
-            // A new file gets the mode any program would give it.
-            const mode_t mask = umask(0);
-            umask(mask);
-            if (fchmod(fd, 0666 & ~mask) != 0) {
-                err = errno;
-            }
-        } else {
-            // Root hands the file back to its owner; anyone else keeps at least the group.
-            if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-                const bool groupKept = fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
-                if (st.st_uid != geteuid()) {
-                    ownerNote = "the document now belongs to " + userName(geteuid()) +
-                                " instead of " + userName(st.st_uid) +
-                                (groupKept ? "; its group is kept." : ".");
-                }
-            }
-            if (fchmod(fd, st.st_mode & 07777) != 0) {
-                err = errno;
-            }
-            if (err == 0) {
-                copyAttributes(target, fd);
-            }
-        }
-        if (err == 0 && fsync(fd) != 0) {
+    PendingReplace pending;
+    pending.path_ = path;
+    pending.target_ = target;
+    pending.folder_ = folder;
+    pending.expected_ = expected;
+    pending.existed_ = exists;
+    pending.device_ = st.st_dev;
+    pending.inode_ = st.st_ino;
+    pending.links_ = st.st_nlink;
+    pending.fd_ = createTemporary(path, folder, pending.temp_);
+    const int fd = pending.fd_;
+    write(fd);
+    int err = 0;
+    if (!exists) {
+        // A new file gets the mode any program would give it.
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd, 0666 & ~mask) != 0) {
             err = errno;
         }
-        if (err != 0) {
-            throw Error(path, writeFailure(err));
+    } else {
+        // Root hands the file back to its owner; anyone else keeps at least the group.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+            const bool groupKept = fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+            if (st.st_uid != geteuid()) {
+                pending.ownerNote_ = "the document now belongs to " + userName(geteuid()) +
+                                     " instead of " + userName(st.st_uid) +
+                                     (groupKept ? "; its group is kept." : ".");
+            }
         }
-        TargetLock lock;
-        if (expected && !lock.lockIfUnchanged(target, *expected)) {
-            throw Error(path, "another program changed the document while it was being edited, "
-                              "so this edit was not saved; run it again on the new version");
+        if (fchmod(fd, st.st_mode & 07777) != 0) {
+            err = errno;
         }
-        if (rename(temp.c_str(), target.c_str()) != 0) {
-            throw Error(path, writeFailure(errno));
+        if (err == 0) {
+            copyAttributes(target, fd);
         }
-    } catch (...) {
-        unlink(temp.c_str());
-        close(fd);
-        throw;
     }
-    struct stat saved {};
-    fstat(fd, &saved);
-    close(fd);
-    syncFolder(folder);
-    if (!ownerNote.empty()) {
-        note(path, ownerNote);
+    if (err != 0) {
+        throw Error(path, writeFailure(err));
     }
-    if (exists && st.st_nlink > 1) {
-        note(path, "the document has other names (hard links), which keep the old content; "
-                   "only this name shows the edit.");
+    if (struct stat written{}; fstat(fd, &written) == 0) {
+        pending.bytes_ = static_cast<std::uint64_t>(written.st_size);
     }
-    return identityOf(saved);
+    return pending;
+}
+
+FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
+                                const std::optional<FileIdentity>& expected) {
+    PendingReplace pending = writeReplacement(path, write, expected);
+    if (SaveGroup* group = SaveGroup::current()) {
+        const FileIdentity provisional = pending.identity();
+        group->add(std::move(pending));
+        return provisional;
+    }
+    pending.flush();
+    const FileIdentity saved = pending.putInPlace();
+    flushFolder(pending.folder());
+    pending.reportNotes();
+    return saved;
 }
 
 } // namespace folioset::docx

@@ -5,10 +5,14 @@
 // group, extended attributes and access control list, and is renamed over it; then the folder
 // is flushed.
 //
+// The replace comes in steps, so that several documents' replacements can be made durable
+// together (SaveGroup): write the temporary file, flush it, put it in place, flush its folder.
+//
 // The temporary file has a short name that the folder button never lists ("~folioset-....tmp")
 // and is locked while it is written, so that one left behind by a killed run is provably dead:
 // the first save into a folder removes those.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -32,12 +36,72 @@ struct FileIdentity {
 };
 FileIdentity identityOf(const struct stat& status) noexcept;
 
+// A file's new content, written beside it and not yet in its place. Dropped before it is put
+// in place, it removes its temporary file, so the file keeps its old content.
+class PendingReplace {
+  public:
+    PendingReplace(PendingReplace&& other) noexcept;
+    PendingReplace& operator=(PendingReplace&& other) noexcept;
+    PendingReplace(const PendingReplace&) = delete;
+    PendingReplace& operator=(const PendingReplace&) = delete;
+    ~PendingReplace();
+
+    // The path the save was asked for, and the folder of the file that really gets replaced.
+    const std::string& path() const noexcept { return path_; }
+    const std::string& folder() const noexcept { return folder_; }
+    std::uint64_t bytes() const noexcept { return bytes_; }
+    // The temporary file's path while it is not in place.
+    const std::string& temporaryPath() const noexcept { return temp_; }
+    // True when `file` (from stat) is the file this replaces, whatever path names it.
+    bool replaces(const struct stat& file) const noexcept;
+    // The identity of the new content as it stands now; renaming changes its change time.
+    FileIdentity identity() const;
+
+    // Forces the new content to disk; raises Error naming the path when it cannot.
+    void flush();
+    // Renames the flushed file over the old one (under the lock and the identity check when a
+    // version was expected); raises Error naming the path, and leaves the file as it was, when
+    // it cannot. The rename is durable only once the folder is flushed.
+    FileIdentity putInPlace();
+    // Tells the save-note sink what the user should know about the saved document.
+    void reportNotes() const;
+
+  private:
+    friend PendingReplace writeReplacement(const std::string&, const std::function<void(int)>&,
+                                           const std::optional<FileIdentity>&);
+    PendingReplace() = default;
+    void release() noexcept;
+
+    std::string path_;
+    std::string target_;
+    std::string folder_;
+    std::string temp_;
+    int fd_ = -1;
+    std::optional<FileIdentity> expected_;
+    bool existed_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    nlink_t links_ = 0;
+    std::uint64_t bytes_ = 0;
+    std::string ownerNote_;
+};
+
 // `write` fills the open temporary file it is given (empty, positioned at its start). When
-// `path` is a symbolic link its target is replaced. Refuses, with an Error naming `path`, a
-// read-only file or folder. With `expected`, the rename happens under a lock on the file and
-// only while the file still is that version; otherwise the save fails and says another program
+// `path` is a symbolic link its target is the one replaced. Refuses, with an Error naming
+// `path`, a read-only file or folder, and a write that fails (the temporary file is then
+// removed). The new content gets the old file's mode, owner, group and extended attributes.
+PendingReplace writeReplacement(const std::string& path, const std::function<void(int fd)>& write,
+                                const std::optional<FileIdentity>& expected = std::nullopt);
+
+// Flushes a folder, which makes the renames done in it durable.
+void flushFolder(const std::string& folder);
+
+// All the steps at once. With `expected`, the rename happens under a lock on the file and only
+// while the file still is that version; otherwise the save fails and says another program
 // changed the document. On any failure `path` is untouched and the temporary file is removed.
-// Returns the identity of the file as saved.
+// Returns the identity of the file as saved. While a SaveGroup is open, the replacement joins
+// it instead and is put in place when the group commits; the identity returned is then the one
+// the new content has before its rename.
 FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
                                 const std::optional<FileIdentity>& expected = std::nullopt);
 

@@ -13,6 +13,7 @@
 #include "core/Error.h"
 #include "docx/Ole2.h"
 #include "docx/PackageMediaType.h"
+#include "docx/SaveGroup.h"
 
 namespace folioset::docx {
 
@@ -186,6 +187,8 @@ std::string describeContent(std::string_view head) {
 } // namespace
 
 FileFormat detectFileFormat(const std::string& path) {
+    // A document saved earlier in the run is judged, and then opened, as saved.
+    settlePendingSave(path);
     const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         return FileFormat::OfficeOpenXml;

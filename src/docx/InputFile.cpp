@@ -11,6 +11,7 @@
 
 #include "core/Error.h"
 #include "docx/Ole2.h"
+#include "docx/SaveGroup.h"
 
 namespace folioset::docx {
 
@@ -59,6 +60,8 @@ int openZipPackageFile(const std::string& path) {
     if (path.empty()) {
         throw Error(path, "no file name was given");
     }
+    // A document saved earlier in the run is read as saved, not as it was.
+    settlePendingSave(path);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         const int err = errno;

@@ -1,8 +1,11 @@
 #include "headerfooter/BatchApply.h"
 
 #include <exception>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace folioset::headerfooter {
@@ -149,6 +152,61 @@ std::string describeFailure(const std::string& documentPath, const Error& error)
     return text;
 }
 
+namespace {
+
+// The documents of a run whose edits are made but not yet reported, and what reports them
+// once their batch has committed.
+class Reporter {
+  public:
+    Reporter(ApplyView& view, ApplyResult& result, SaveBatch* batch, bool keepGoing)
+        : view_(view), result_(result), batch_(batch), keepGoing_(keepGoing) {}
+
+    void edited(int position, const std::string& path) { waiting_.emplace_back(position, path); }
+
+    // Commits the batch and reports the waiting documents in list order. Returns false when one
+    // of them failed and the run stops there. `failures` gets the failures of documents not
+    // waiting (the current one, whose edit failed).
+    bool commit(std::map<int, DocumentSaveFailure>& failures) {
+        failures = batch_ != nullptr ? batch_->commit() : std::map<int, DocumentSaveFailure>{};
+        const int count = result_.documents;
+        for (const auto& [position, path] : waiting_) {
+            const auto failed = failures.find(position);
+            if (failed == failures.end()) {
+                ++result_.succeeded;
+                view_.documentDone(position, count, path);
+                continue;
+            }
+            ++result_.failed;
+            if (keepGoing_) {
+                view_.reportFailure(path, failed->second.error, {});
+                continue;
+            }
+            result_.outcome = ApplyOutcome::Stopped;
+            result_.stoppedAt = position;
+            result_.stoppedAfterHeader = failed->second.partlySaved;
+            view_.reportFailure(path, failed->second.error, describeStop(result_));
+            waiting_.clear();
+            return false;
+        }
+        waiting_.clear();
+        return true;
+    }
+
+    bool commit() {
+        std::map<int, DocumentSaveFailure> failures;
+        return commit(failures);
+    }
+
+  private:
+    ApplyView& view_;
+    ApplyResult& result_;
+    SaveBatch* batch_;
+    bool keepGoing_;
+    std::vector<std::pair<int, std::string>> waiting_;
+};
+
+} // namespace
+
 ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents,
                        const OptionsSource& options, ApplyView& view, ApplyRunOptions runOptions) {
     ApplyResult result;
@@ -171,12 +229,18 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
     }
 
     result.documents = count;
+    // Whatever way the run ends, what is not committed is removed with the batch.
+    const std::unique_ptr<SaveBatch> batch = operations.batchSaves(!runOptions.keepGoing);
+    Reporter reporter(view, result, batch.get(), runOptions.keepGoing);
     for (int position = 1; position <= count; ++position) {
         view.setProgressValue(progressValue(position, count));
         view.setMousePointer(kPointerHourglass);
         const std::string path = documents.itemText(position);
         view.setMousePointer(kPointerHourglass);
         view.documentStarting(position, count, path);
+        if (batch) {
+            batch->document(position);
+        }
         // A footer that fails leaves the header changed, as if each side saved on its own.
         bool headerChanged = false;
         std::optional<Error> failure;
@@ -189,8 +253,18 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
             failure = Error(path, error.what());
         }
         if (!failure) {
-            ++result.succeeded;
+            reporter.edited(position, path);
+            if ((!batch || batch->due()) && !reporter.commit()) {
+                return result;
+            }
         } else {
+            // The documents before it are reported first, and its header is saved, when the
+            // batch commits.
+            std::map<int, DocumentSaveFailure> failures;
+            if (!reporter.commit(failures)) {
+                return result;
+            }
+            headerChanged = headerChanged && !failures.contains(position);
             ++result.failed;
             if (runOptions.keepGoing) {
                 view.reportFailure(path, *failure, {});
@@ -203,6 +277,9 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
             }
         }
         view.setMousePointer(kPointerHourglass);
+    }
+    if (!reporter.commit()) {
+        return result;
     }
 
     result.outcome = ApplyOutcome::Finished;

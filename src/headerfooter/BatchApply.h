@@ -54,6 +54,8 @@ class ApplyView {
                                const std::string& stopped) = 0;
     // Told before the work on each document; the window has no use for it.
     virtual void documentStarting(int /*position*/, int /*count*/, const std::string& /*path*/) {}
+    // Told, in list order, once a document's edit is durable on disk.
+    virtual void documentDone(int /*position*/, int /*count*/, const std::string& /*path*/) {}
 };
 
 struct ApplyRunOptions {
@@ -84,7 +86,10 @@ struct ApplyResult {
 
 // The Apply run over every listed document in list order: the word processor question first,
 // then for each document its progress value, the header side, the footer side; "Done." when
-// every document succeeded. Pointer and progress are back at 0 when it returns.
+// every document succeeded. Saves are made durable in batches (WordOperations::batchSaves): a
+// document counts as done, and a failure to put it in place counts as its failure, when its
+// batch commits; "Done." waits for the last commit. Pointer and progress are back at 0 when it
+// returns.
 ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents,
                        const OptionsSource& options, ApplyView& view,
                        ApplyRunOptions runOptions = {});

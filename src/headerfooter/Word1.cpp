@@ -1,6 +1,7 @@
 #include "headerfooter/Word1.h"
 
 #include "core/Error.h"
+#include "docx/SaveGroup.h"
 #include "headerfooter/OpenElsewhere.h"
 #include "headerfooter/WordDetection.h"
 
@@ -29,6 +30,25 @@ OpenedDocument openForEditing(word::ApplicationFactory& factory, const std::stri
     opened.document->activeWindow().activePane().view().setSeekView(seekView);
     return opened;
 }
+
+// Every durable replace of the process joins the group while it is open, whichever engine
+// saves.
+class GroupedSaves final : public SaveBatch {
+  public:
+    explicit GroupedSaves(bool stopAtFailure) : group_(stopAtFailure) {}
+    void document(int position) override { group_.document(position); }
+    bool due() const override { return group_.due(); }
+    std::map<int, DocumentSaveFailure> commit() override {
+        std::map<int, DocumentSaveFailure> failures;
+        for (auto& [position, failure] : group_.commit()) {
+            failures.try_emplace(position, DocumentSaveFailure{failure.error, failure.partlySaved});
+        }
+        return failures;
+    }
+
+  private:
+    docx::SaveGroup group_;
+};
 
 } // namespace
 
@@ -131,6 +151,10 @@ void Word1::writeHeldDocument(const std::string& path) {
 
 void Word1::dropHeldDocument(const std::string& path) {
     factory_.dropHeld(path);
+}
+
+std::unique_ptr<SaveBatch> Word1::batchSaves(bool stopAtFailure) {
+    return std::make_unique<GroupedSaves>(stopAtFailure);
 }
 
 bool Word1::IsWordRunning() const noexcept {

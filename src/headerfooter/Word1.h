@@ -33,6 +33,8 @@ class Word1 : public WordOperations {
     void writeHeldDocument(const std::string& path) override;
     void dropHeldDocument(const std::string& path) override;
 
+    std::unique_ptr<SaveBatch> batchSaves(bool stopAtFailure) override;
+
     bool IsWordRunning() const noexcept;
     bool CheckWordOpen(const std::vector<std::string>& documents) override;
 

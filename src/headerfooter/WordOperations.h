@@ -1,5 +1,8 @@
 #pragma once
 
+#include "headerfooter/SaveBatch.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,11 @@ class WordOperations {
     virtual void holdDocument(const std::string& /*path*/) {}
     virtual void writeHeldDocument(const std::string& /*path*/) {}
     virtual void dropHeldDocument(const std::string& /*path*/) {}
+
+    // A batch that the saves of the following documents join, each one durable only once the
+    // batch commits; with `stopAtFailure`, a failed save drops those after it. Null when every
+    // save is durable when its operation returns.
+    virtual std::unique_ptr<SaveBatch> batchSaves(bool /*stopAtFailure*/) { return nullptr; }
 
     // True when a word processor is running, or one of `documents` is open in another editor,
     // and the user chose not to proceed.

@@ -270,6 +270,30 @@ TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
 // The folder's own document first, then the subfolder's; the lock file an open document
 // leaves and the documents of a hidden folder are not touched. (The lock file names top.docx as
 // open in Word, so going on takes --yes.)
+// Saves are committed together, yet a document listed again, under its own path or another
+// name of the same file, goes on from its first edit, and the source of a copy that is also
+// listed is read as the run left it.
+TEST_F(CliEndToEndTest, ADocumentListedAgainGoesOnFromItsEarlierEdit) {
+    const auto document = copyOf("docxcompose__header_footer.docx", "doc.docx");
+    const auto other = copyOf("docx4j__simple_hf_none.docx", "other.docx");
+    const fs::path alias = dir_.path() / "alias.docx";
+    fs::create_symlink(document, alias);
+
+    ASSERT_EQ(
+        run({"--header-append", " X", "--footer-from", document, document, alias, other, document}),
+        kExitDone)
+        << err_;
+
+    EXPECT_EQ(storyText(document, "header"), "Header HHHHH X X X");
+    EXPECT_EQ(storyText(document, "footer"), "Footer FFFFF");
+    EXPECT_EQ(storyText(other, "header"), " X");
+    EXPECT_EQ(storyText(other, "footer"), "Footer FFFFF");
+    EXPECT_THAT(err_, HasSubstr("[1/4] " + document.string() + "\n[2/4] " + alias.string() +
+                                "\n[3/4] " + other.string() + "\n[4/4] " + document.string() +
+                                "\n4 of 4 documents done.\n"));
+    EXPECT_EQ(testing::folderListing(dir_.path()).size(), 3u);
+}
+
 TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
     fs::create_directories(dir_.path() / "sub");
     fs::create_directories(dir_.path() / ".versions");

@@ -194,7 +194,8 @@ TEST(CliTest, OnATerminalDrawsABarAndClearsItBeforeTheSummary) {
     cli.errorIsTerminal = true;
     EXPECT_EQ(cli.run({"--footer-append", "x", "/docs/a.docx", "/docs/b.docx"}), kExitDone);
     EXPECT_THAT(cli.err, HasSubstr("\r\033[K[------------------------------] 1/2 a.docx"));
-    EXPECT_THAT(cli.err, HasSubstr("\r\033[K[###############---------------] 2/2 b.docx"));
+    // The bar fills as documents become durable: both are, together, only at the end.
+    EXPECT_THAT(cli.err, HasSubstr("\r\033[K[------------------------------] 2/2 b.docx"));
     EXPECT_THAT(cli.err, Not(HasSubstr("[1/2] /docs/a.docx\n")));
     EXPECT_TRUE(cli.err.ends_with("\r\033[K2 of 2 documents done.\n")) << cli.err;
 }

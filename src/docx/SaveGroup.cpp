@@ -1,0 +1,237 @@
+#include "docx/SaveGroup.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folioset::docx {
+
+namespace {
+
+std::atomic<SaveGroup*> open{nullptr};
+
+// The temporary files of pending replacements, for the signal handler to remove: an
+// interrupted run leaves no file beside the documents. Each slot owns a copy of the path.
+constexpr int kSlots = 256;
+std::atomic<char*> temporaries[kSlots];
+constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[3];
+
+void removeTemporaries(int signal) {
+    for (auto& slot : temporaries) {
+        if (const char* path = slot.load()) {
+            unlink(path);
+        }
+    }
+    // Then whatever was to happen on this signal happens.
+    for (int i = 0; i < 3; ++i) {
+        if (kEndingSignals[i] == signal) {
+            sigaction(signal, &previousActions[i], nullptr);
+        }
+    }
+    raise(signal);
+}
+
+void installSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = removeTemporaries;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kEndingSignals[i], &action, &previousActions[i]);
+        }
+    });
+}
+
+// A slot holding `path`, or -1 when all are taken (the next save into the folder removes it).
+int rememberTemporary(const std::string& path) {
+    char* copy = strdup(path.c_str());
+    if (copy == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        char* empty = nullptr;
+        if (temporaries[i].compare_exchange_strong(empty, copy)) {
+            return i;
+        }
+    }
+    std::free(copy);
+    return -1;
+}
+
+void forgetTemporary(int slot) {
+    if (slot >= 0) {
+        std::free(temporaries[slot].exchange(nullptr));
+    }
+}
+
+// Runs `job(0)` to `job(count - 1)` on up to `threads` threads, this one included. Each job is
+// a wait on the disk, so the threads are there to overlap the waits, not to share a CPU.
+void runOverlapped(std::size_t count, int threads, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            job(i);
+        }
+    };
+    // Signals go to the thread that owns the slots, never to a helper.
+    const auto help = [&] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        work();
+    };
+    const std::size_t helpers =
+        std::min(count, static_cast<std::size_t>(std::max(threads, 1))) - (count > 0 ? 1 : 0);
+    std::vector<std::jthread> pool;
+    pool.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        pool.emplace_back(help);
+    }
+    work();
+}
+
+} // namespace
+
+SaveGroup::SaveGroup(bool stopAtFailure, SaveGroupLimits limits)
+    : stopAtFailure_(stopAtFailure), limits_(limits) {
+    SaveGroup* none = nullptr;
+    if (!open.compare_exchange_strong(none, this)) {
+        throw std::logic_error("a save group is already open");
+    }
+    installSignalHandlers();
+}
+
+SaveGroup::~SaveGroup() {
+    for (const Item& item : pending_) {
+        forgetTemporary(item.slot);
+    }
+    open = nullptr;
+}
+
+SaveGroup* SaveGroup::current() noexcept {
+    return open;
+}
+
+bool SaveGroup::due() const noexcept {
+    return pending_.size() >= limits_.replacements || pendingBytes_ >= limits_.bytes ||
+           !failures_.empty();
+}
+
+void SaveGroup::add(PendingReplace replacement) {
+    // A second save of one file in a group goes on from the first one's result.
+    settle(replacement.path());
+    if (stopped_ || failures_.contains(tag_)) {
+        // The run stops, or this document already failed: dropping the replacement removes it.
+        return;
+    }
+    pendingBytes_ += replacement.bytes();
+    const int slot = rememberTemporary(replacement.temporaryPath());
+    pending_.push_back(Item{tag_, std::move(replacement), slot});
+}
+
+void SaveGroup::settle(const std::string& path) {
+    if (pending_.empty()) {
+        return;
+    }
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0) {
+        return;
+    }
+    const bool held = std::any_of(pending_.begin(), pending_.end(), [&](const Item& item) {
+        return item.replacement.replaces(file);
+    });
+    if (held) {
+        commitPending();
+    }
+}
+
+void SaveGroup::fail(int tag, const Error& error) {
+    failures_.try_emplace(tag, SaveFailure{error, saved_.contains(tag)});
+    if (stopAtFailure_) {
+        stopped_ = true;
+    }
+}
+
+void SaveGroup::commitPending() {
+    std::vector<Item> items = std::move(pending_);
+    pending_.clear();
+    pendingBytes_ = 0;
+
+    std::vector<std::optional<Error>> flushErrors(items.size());
+    runOverlapped(items.size(), limits_.flushThreads, [&](std::size_t i) {
+        try {
+            items[i].replacement.flush();
+        } catch (const Error& error) {
+            flushErrors[i] = error;
+        } catch (const std::exception& error) {
+            flushErrors[i] = Error(items[i].replacement.path(), error.what());
+        }
+    });
+
+    // In the order of the saves, so that a run stopped by one failure has put in place exactly
+    // the documents before it.
+    std::vector<std::string> folders;
+    std::vector<const PendingReplace*> placed;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item& item = items[i];
+        if (stopped_ || failures_.contains(item.tag)) {
+            continue;
+        }
+        if (flushErrors[i]) {
+            fail(item.tag, *flushErrors[i]);
+            continue;
+        }
+        try {
+            item.replacement.putInPlace();
+        } catch (const Error& error) {
+            fail(item.tag, error);
+            continue;
+        }
+        saved_[item.tag] = true;
+        placed.push_back(&item.replacement);
+        if (std::find(folders.begin(), folders.end(), item.replacement.folder()) == folders.end()) {
+            folders.push_back(item.replacement.folder());
+        }
+    }
+    runOverlapped(folders.size(), limits_.flushThreads,
+                  [&](std::size_t i) { flushFolder(folders[i]); });
+    for (const Item& item : items) {
+        forgetTemporary(item.slot);
+    }
+    for (const PendingReplace* replacement : placed) {
+        replacement->reportNotes();
+    }
+    // What was not put in place goes with `items`, its temporary files removed.
+}
+
+std::map<int, SaveFailure> SaveGroup::commit() {
+    commitPending();
+    std::map<int, SaveFailure> failures = std::move(failures_);
+    failures_.clear();
+    saved_.clear();
+    stopped_ = false;
+    return failures;
+}
+
+void settlePendingSave(const std::string& path) {
+    if (SaveGroup* group = SaveGroup::current()) {
+        group->settle(path);
+    }
+}
+
+} // namespace folioset::docx

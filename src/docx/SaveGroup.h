@@ -1,0 +1,96 @@
+#pragma once
+
+// Group commit of durable saves across documents. Flushing a file to disk waits for the
+// journal, and waiting once per document is most of what a run over many small documents
+// costs. While a SaveGroup is open, every durable replace in the process writes its temporary
+// file and joins the group; commit() then flushes all of them at once (the waits overlap, so
+// the file system joins them in few journal commits), renames them in the order they were
+// saved, and flushes each folder once. Only then is a document's new content durable.
+//
+// A kill at any moment leaves each document as it was or as its complete new content: nothing
+// is renamed before it is on disk. A group dropped without a commit removes its temporary
+// files, so the documents keep their old content, and so does an interrupt, hang-up or
+// termination signal (after which the process ends as the signal would have ended it).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "docx/DurableReplace.h"
+
+namespace folioset::docx {
+
+struct SaveGroupLimits {
+    // Pending replacements, and their bytes on disk, before the group is due: what a run may
+    // hold in temporary files beside the documents at once.
+    std::size_t replacements = 64;
+    std::uint64_t bytes = 64ULL << 20;
+    // Flushes waited on at the same time.
+    int flushThreads = 16;
+};
+
+// Why the saves of one document did not all reach the disk.
+struct SaveFailure {
+    Error error;
+    // Some of its saves were put in place before the one that failed.
+    bool partlySaved = false;
+};
+
+class SaveGroup {
+  public:
+    // With `stopAtFailure`, a failed replacement also drops every one saved after it (and any
+    // saved later, until commit() reports the failure), as a run that stops there would.
+    explicit SaveGroup(bool stopAtFailure, SaveGroupLimits limits = {});
+    // Pending replacements are removed, never put in place.
+    ~SaveGroup();
+    SaveGroup(const SaveGroup&) = delete;
+    SaveGroup& operator=(const SaveGroup&) = delete;
+
+    // The open group, or null. One group is open at a time.
+    static SaveGroup* current() noexcept;
+
+    // The saves from here on are those of document `tag`.
+    void document(int tag) { tag_ = tag; }
+    // True when the pending replacements reached a limit, or a failure waits to be reported.
+    bool due() const noexcept;
+    std::size_t pending() const noexcept { return pending_.size(); }
+
+    // Makes every pending replacement durable and puts them in place, in order. Returns the
+    // documents whose saves failed since the last commit(), by tag; every other document saved
+    // since then is durable.
+    std::map<int, SaveFailure> commit();
+
+    // Joins a replacement to the group (replaceFileDurably does this).
+    void add(PendingReplace replacement);
+    // Commits now when `path` names a file with a pending replacement, so that whoever reads
+    // it next reads the new content.
+    void settle(const std::string& path);
+
+  private:
+    struct Item {
+        int tag = 0;
+        PendingReplace replacement;
+        // Where the signal handler finds its temporary file; -1 when it has no slot.
+        int slot = -1;
+    };
+
+    void commitPending();
+    void fail(int tag, const Error& error);
+
+    bool stopAtFailure_;
+    SaveGroupLimits limits_;
+    int tag_ = 0;
+    std::vector<Item> pending_;
+    std::uint64_t pendingBytes_ = 0;
+    // Tags with a replacement put in place since the last commit().
+    std::map<int, bool> saved_;
+    std::map<int, SaveFailure> failures_;
+    bool stopped_ = false;
+};
+
+// Before a file is read: settles the open group's pending replacement of it, if any.
+void settlePendingSave(const std::string& path);
+
+} // namespace folioset::docx

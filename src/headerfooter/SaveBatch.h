@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <map>
+
+namespace folioset::headerfooter {
+
+// Why the saves of one document did not all reach the disk.
+struct DocumentSaveFailure {
+    Error error;
+    // Some of its saves were put in place before the one that failed.
+    bool partlySaved = false;
+};
+
+// The saves of several documents made durable together. While it lives, a document's saves
+// are written but not yet in place; commit() puts them in place in list order, durable.
+// Dropped without a commit, it removes what is pending and the documents stay as they were.
+class SaveBatch {
+  public:
+    virtual ~SaveBatch() = default;
+    // The saves from here on are those of the document at list position `position`.
+    virtual void document(int position) = 0;
+    // True when the batch holds as much as it may, or a failure waits to be reported.
+    virtual bool due() const = 0;
+    // Every document saved since the last commit is durable, except those returned here.
+    virtual std::map<int, DocumentSaveFailure> commit() = 0;
+};
+
+} // namespace folioset::headerfooter

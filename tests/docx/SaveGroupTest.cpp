@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/Error.h"
+#include "docx/Package.h"
+#include "docx/SaveGroup.h"
+#include "support/TestFiles.h"
+#include "support/TestPackages.h"
+
+// Saves of several documents made durable together: nothing is in place before the commit,
+// everything after it, in the order of the saves; a failure is that document's alone, or stops
+// the documents after it; a pending document that is read again is read as saved.
+
+namespace folioset::docx {
+namespace {
+
+namespace fs = std::filesystem;
+using folioset::testing::TempDir;
+
+class SaveGroupTest : public ::testing::Test {
+  protected:
+    std::string document(const std::string& name) {
+        const fs::path path = dir_.path() / name;
+        fs::create_directories(path.parent_path());
+        testing::writePackage(path.string(), testing::minimalDocx("<w:p/>"));
+        return path.string();
+    }
+
+    static void saveWithPart(SaveGroup& group, int tag, const std::string& path,
+                             const std::string& bytes) {
+        group.document(tag);
+        Package package(path);
+        package.addPart("word/extra.bin", bytes);
+        package.save();
+    }
+
+    // Every file under the test's folder, temporary files included, by path below it.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+            if (entry.is_regular_file()) {
+                names.push_back(fs::relative(entry.path(), dir_.path()).string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    bool hasExtra(const std::string& path) const { return Package(path).hasPart("word/extra.bin"); }
+
+    // Another program rewrites `path` in place: same bytes, later times.
+    static void touchedByAnotherProgram(const std::string& path) {
+        const std::string bytes = testing::readFile(path);
+        usleep(20000);
+        testing::writeFile(path, bytes);
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(SaveGroupTest, NothingIsInPlaceBeforeTheCommitAndEverythingAfter) {
+    const std::vector<std::string> paths{document("one/a.docx"), document("two/b.docx"),
+                                         document("one/c.docx")};
+    std::vector<std::string> before;
+    for (const auto& path : paths) {
+        before.push_back(testing::readFile(path));
+    }
+    {
+        SaveGroup group(false);
+        for (int i = 0; i < 3; ++i) {
+            saveWithPart(group, i + 1, paths[static_cast<size_t>(i)], "x");
+        }
+        EXPECT_EQ(group.pending(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(testing::readFile(paths[static_cast<size_t>(i)]),
+                      before[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(files().size(), 6u) << "one temporary file beside each document";
+        EXPECT_TRUE(group.commit().empty());
+    }
+    for (const auto& path : paths) {
+        EXPECT_TRUE(hasExtra(path)) << path;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"one/a.docx", "one/c.docx", "two/b.docx"}));
+}
+
+TEST_F(SaveGroupTest, ADroppedGroupLeavesEveryDocumentAsItWas) {
+    const std::string a = document("a.docx");
+    const std::string before = testing::readFile(a);
+    {
+        SaveGroup group(false);
+        saveWithPart(group, 1, a, "x");
+    }
+    EXPECT_EQ(testing::readFile(a), before);
+    EXPECT_EQ(files(), std::vector<std::string>{"a.docx"});
+    EXPECT_EQ(SaveGroup::current(), nullptr);
+}
+
+// The document changed by another program fails with its reason; with stopAtFailure the ones
+// saved after it stay as they were, otherwise they are saved.
+TEST_F(SaveGroupTest, AFailedCommitFailsThatDocumentAndStopsOnlyWhenAsked) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop at failure" : "keep going");
+        const std::string prefix = stop ? "stop/" : "go/";
+        const std::string a = document(prefix + "a.docx");
+        const std::string b = document(prefix + "b.docx");
+        const std::string c = document(prefix + "c.docx");
+        const std::string cBefore = testing::readFile(c);
+        std::map<int, SaveFailure> failures;
+        {
+            SaveGroup group(stop);
+            saveWithPart(group, 1, a, "x");
+            saveWithPart(group, 2, b, "x");
+            saveWithPart(group, 3, c, "x");
+            touchedByAnotherProgram(b);
+            failures = group.commit();
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        ASSERT_TRUE(failures.contains(2));
+        EXPECT_EQ(failures.at(2).error.path(), b);
+        EXPECT_NE(failures.at(2).error.reason().find("another program changed the document"),
+                  std::string::npos);
+        EXPECT_FALSE(failures.at(2).partlySaved);
+        EXPECT_TRUE(hasExtra(a));
+        EXPECT_FALSE(hasExtra(b));
+        if (stop) {
+            EXPECT_EQ(testing::readFile(c), cBefore);
+        } else {
+            EXPECT_TRUE(hasExtra(c));
+        }
+    }
+    for (const auto& name : files()) {
+        EXPECT_EQ(name.find("~folioset-"), std::string::npos) << name;
+    }
+}
+
+// Opening a pending document, by its path or another name of the same file, commits first, so
+// the second edit goes on from the first and neither is lost.
+TEST_F(SaveGroupTest, ReadingAPendingDocumentReadsItAsSaved) {
+    const std::string a = document("a.docx");
+    const std::string alias = (dir_.path() / "alias.docx").string();
+    fs::create_symlink(a, alias);
+    SaveGroup group(true);
+    saveWithPart(group, 1, a, "first");
+    group.document(2);
+    {
+        Package again(alias);
+        EXPECT_EQ(again.readBytes("word/extra.bin"), "first");
+        EXPECT_EQ(group.pending(), 0u);
+        again.addPart("word/second.bin", "second");
+        again.save();
+    }
+    EXPECT_TRUE(group.commit().empty());
+    const Package saved(a);
+    EXPECT_EQ(saved.readBytes("word/extra.bin"), "first");
+    EXPECT_EQ(saved.readBytes("word/second.bin"), "second");
+}
+
+// Interrupted with saves pending, the process removes their temporary files and still ends by
+// the signal; the documents keep their old content.
+TEST_F(SaveGroupTest, AnInterruptRemovesThePendingTemporaryFiles) {
+    const std::string a = document("a.docx");
+    const std::string b = document("sub/b.docx");
+    const std::string aBefore = testing::readFile(a);
+    const std::string bBefore = testing::readFile(b);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveGroup group(false);
+            saveWithPart(group, 1, a, "x");
+            saveWithPart(group, 2, b, "x");
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(testing::readFile(a), aBefore);
+        EXPECT_EQ(testing::readFile(b), bBefore);
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.docx", "sub/b.docx"}));
+    }
+}
+
+TEST_F(SaveGroupTest, IsDueAtItsLimits) {
+    const std::string a = document("a.docx");
+    const std::string b = document("b.docx");
+    {
+        SaveGroup byCount(false, SaveGroupLimits{.replacements = 2, .bytes = 1ULL << 30});
+        saveWithPart(byCount, 1, a, "x");
+        EXPECT_FALSE(byCount.due());
+        saveWithPart(byCount, 2, b, "x");
+        EXPECT_TRUE(byCount.due());
+        byCount.commit();
+        EXPECT_FALSE(byCount.due());
+    }
+    SaveGroup byBytes(false, SaveGroupLimits{.replacements = 100, .bytes = 1});
+    saveWithPart(byBytes, 1, a, "y");
+    EXPECT_TRUE(byBytes.due());
+}
+
+} // namespace
+} // namespace folioset::docx
