@@ -187,7 +187,13 @@ TEST_F(OfficeLifetimeTest, UsersOwnOfficeIsNeitherCountedNorTouched) {
     ASSERT_GT(users, 0);
     // Read from the process table as the Word question reads it; other programs on the machine
     // (and other tests) may run offices too, so each process is judged alone.
-    ASSERT_TRUE(waitUntil([users] { return processOf(users).args.size() > 1; }, 10s));
+    // Until the child has become the office, it shows this program's own command line.
+    ASSERT_TRUE(waitUntil(
+        [users] {
+            const headerfooter::ProcessInfo info = processOf(users);
+            return !info.args.empty() && info.args[0].ends_with("soffice.bin");
+        },
+        10s));
     EXPECT_TRUE(headerfooter::isWordProcessor(processOf(users))) << "the user's office is not seen";
     {
         word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
