@@ -59,4 +59,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; the font the window is laid out for is not a library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Word 97-2003, RTF and OpenDocument documents go through it; .docx documents never need it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer")
 include(CPack)

@@ -23,8 +23,10 @@ packages=(
     # robustness scripts (hostile packages, kill test) and the libFuzzer targets
     python3 clang libclang-rt-14-dev
     # Word 97-2003, RTF and OpenDocument documents are edited through LibreOffice Writer, driven
-    # over C++ UNO (the SDK's cppumaker makes the type headers at build time)
-    libreoffice-writer-nogui libreoffice-dev
+    # over C++ UNO (the SDK's cppumaker makes the type headers at build time). Not the -nogui
+    # flavour: it lacks Writer's layout files, and the office then stops on any document with
+    # comments, even with no window shown.
+    libreoffice-writer libreoffice-dev
 )
 
 # Optional: the tests that open our output in other programs run only when these are present.

@@ -205,7 +205,7 @@ from its name:
   Word documents and templates (.docx, .docm, .dotx, .dotm) are edited directly;
   Word 97-2003 documents and templates (.doc, .dot), RTF, and OpenDocument text and
   templates (.odt, .ott) are edited through LibreOffice Writer (package
-  libreoffice-writer-nogui), one hidden office of folioset-cli's own for the run.
+  libreoffice-writer), one hidden office of folioset-cli's own for the run.
 Word 6.0/95 and older documents, Word 2003 XML, Works and WordPerfect files, which
 LibreOffice reads but cannot save back in their own format, and password-protected
 documents are refused and left as they are.

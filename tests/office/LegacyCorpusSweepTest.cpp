@@ -58,6 +58,12 @@ const std::map<std::string, KnownDifference> kKnownDifferences = {
       "document's change tracking on or off; after the paste, the RTF it exports also holds "
       "a paragraph break inside one body paragraph (\"under the terms of | this Agreement\") "
       "that is not in the original; page 1's footer and the appended copy's body come back"}},
+    {"tika__testWORD_2006ml.doc",
+     {{Unchecked::PageOneHeader},
+      "page 1 starts with a continuous two-column section; LibreOffice's .docx export of the "
+      "untouched original gives that section no header of its own, so page 1's header reads "
+      "empty there, while the file shows \"First page header\" on page 1 and the appended copy "
+      "reads \"First page header - Draft\""}},
     {"tika__testRTF_nestedHyperlinkPageRef.rtf",
      {{Unchecked::PastedBody},
       "its PAGEREF field names a bookmark the document does not have; pasting makes LibreOffice "

@@ -31,6 +31,9 @@ const Fixture kFixtures[] = {
     {"Doc", "legacy/header-field.doc", "MS Word 97"},
     {"DocLowerCaseStream", "legacy/poi__47950_lower.doc", "MS Word 97"},
     {"DocPicture", "legacy/picture.doc", "MS Word 97"},
+    // Comments need Writer's layout files even in a hidden office.
+    {"DocWithComments", "legacy/poi__footnote.doc", "MS Word 97"},
+    {"OdtWithComments", "legacy/tika__testODTStyles3.odt", "writer8"},
     {"Dot", "legacy/template.dot", "MS Word 97 Vorlage"},
     {"Rtf", "legacy/tika__testRTF.rtf", "Rich Text Format"},
     {"Odt", "legacy/tika__testFooter.odt", "writer8"},

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Encrypted", "legacy/encrypted.doc", 0, nullptr, "protected by a password"},
         Refusal{"Damaged", "legacy/header-field.doc", 6000, nullptr, "LibreOffice cannot open"},
         Refusal{"NoOfficeInstalled", "legacy/tika__testRTF.rtf", 0, "/nonexistent/soffice.bin",
-                "install the package libreoffice-writer-nogui"}),
+                "install the package libreoffice-writer "}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

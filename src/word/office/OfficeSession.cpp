@@ -140,8 +140,8 @@ void OfficeSession::start(const std::string& path) {
         throw Error(path, "this document is edited through LibreOffice Writer, which is not "
                           "installed (" +
                               settings_.program +
-                              " is missing); install the package libreoffice-writer-nogui and "
-                              "try again");
+                              " is missing); install the package libreoffice-writer and try "
+                              "again");
     }
     const auto began = std::chrono::steady_clock::now();
     if (!profile_) {
@@ -152,7 +152,7 @@ void OfficeSession::start(const std::string& path) {
         local = localContext();
     } catch (const uno::Exception& error) {
         throw Error(path, "LibreOffice's UNO runtime cannot be started (" + utf8(error.Message) +
-                              "); reinstall the package libreoffice-writer-nogui and try again");
+                              "); reinstall the package libreoffice-writer and try again");
     }
     const uno::Reference<css::bridge::XUnoUrlResolver> resolver(
         local->getServiceManager()->createInstanceWithContext(
