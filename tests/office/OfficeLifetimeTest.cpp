@@ -137,8 +137,19 @@ TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
     word1.AppendToHeader(second, "after");
     EXPECT_EQ(factory.officeStarts(), 2);
     EXPECT_NE(bytesOf(second), bytesOf(testData("legacy/tika__testRTF.rtf")));
+    // The office's own single-instance socket is where its profile says, and goes with it.
+    std::string instanceSocket;
+    for (const std::string& arg : processOf(factory.officePid()).args) {
+        const std::string option = "-env:UserInstallation=file://";
+        if (arg.starts_with(option)) {
+            instanceSocket = word::office::instancePipeSocket(word::office::kPipeFolder,
+                                                              arg.substr(option.size()));
+        }
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(instanceSocket))) << instanceSocket;
     owned.reset();
     EXPECT_EQ(pipeSockets(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(instanceSocket))) << instanceSocket;
 }
 
 TEST_F(OfficeLifetimeTest, HangingOfficeIsStoppedByTheTimeLimit) {

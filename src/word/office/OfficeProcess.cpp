@@ -72,10 +72,6 @@ void forget(pid_t pid) {
     }
 }
 
-std::string fileUrl(const std::string& path) {
-    return "file://" + path;
-}
-
 } // namespace
 
 OfficeProcess::OfficeProcess(const std::string& program, const std::string& profile) {
@@ -91,7 +87,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
         "--nodefault",
         "--nolockcheck",
         "--nofirststartwizard",
-        "-env:UserInstallation=" + fileUrl(profile),
+        "-env:UserInstallation=" + profileUrl(profile),
         "--accept=pipe,name=" + pipeName_ + ";urp;StarOffice.ComponentContext",
     };
     std::vector<char*> argv;

@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <rtl/digest.h>
+#include <rtl/string.hxx>
+#include <rtl/ustring.hxx>
+
 #include "core/Error.h"
 #include "word/office/ProfileName.h"
 
@@ -75,12 +79,35 @@ bool removeIfStale(const fs::path& profile, const struct stat& status) {
 void discard(const std::string& path, int lock) {
     std::error_code ignored;
     fs::remove_all(path, ignored);
+    unlink(instancePipeSocket(kPipeFolder, path).c_str());
     if (lock >= 0) {
         close(lock);
     }
 }
 
 } // namespace
+
+std::string profileUrl(const std::string& path) {
+    return "file://" + path;
+}
+
+std::string instancePipeSocket(const std::string& folder, const std::string& path) {
+    // As the office digests it: MD5 over the URL's UTF-16 code units, each byte in hex without
+    // its leading zero.
+    const rtl::OUString url = rtl::OUString::fromUtf8(rtl::OString(profileUrl(path).c_str()));
+    sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5] = {};
+    rtl_digest_MD5(url.getStr(), static_cast<sal_uInt32>(url.getLength()) * sizeof(sal_Unicode),
+                   digest, sizeof digest);
+    std::string name = "SingleOfficeIPC_";
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const sal_uInt8 byte : digest) {
+        if (byte >= 16) {
+            name += kHex[byte >> 4];
+        }
+        name += kHex[byte & 15];
+    }
+    return pipeSocket(folder, name);
+}
 
 std::string pipeSocket(const std::string& folder, const std::string& name) {
     return folder + "/OSL_PIPE_" + std::to_string(geteuid()) + "_" + name;
@@ -132,7 +159,10 @@ int removeStaleProfiles(const std::string& folder) {
             status.st_uid != geteuid()) {
             continue;
         }
-        removed += removeIfStale(profile, status) ? 1 : 0;
+        if (removeIfStale(profile, status)) {
+            unlink(instancePipeSocket(kPipeFolder, profile.string()).c_str());
+            ++removed;
+        }
     }
     return removed;
 }

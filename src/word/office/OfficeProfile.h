@@ -40,6 +40,13 @@ std::string pipeSocket(const std::string& folder, const std::string& name);
 // that no longer runs. Returns how many were removed; never raises.
 int removeStalePipes(const std::string& folder);
 
+// The URL the office is given for the profile folder at `path`.
+std::string profileUrl(const std::string& path);
+// The socket of the single-instance pipe an office makes for the profile folder at `path`.
+// LibreOffice names it after a digest of the profile's URL and leaves it behind when it ends,
+// one more file in /tmp for every run, since every run's profile is new.
+std::string instancePipeSocket(const std::string& folder, const std::string& path);
+
 // $TMPDIR, or /tmp.
 std::string temporaryFolder();
 
