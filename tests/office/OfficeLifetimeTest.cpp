@@ -184,8 +184,11 @@ TEST_F(OfficeLifetimeTest, UsersOwnOfficeIsNeitherCountedNorTouched) {
         const pid_t pid = fork();
         if (pid == 0) {
             const std::string env = "-env:UserInstallation=file://" + profile;
-            execl("/usr/lib/libreoffice/program/soffice.bin", "soffice.bin", "--headless",
-                  "--norestore", env.c_str(), static_cast<char*>(nullptr));
+            // The office finds its installation from the path it was started by, as a
+            // desktop launcher gives it; started by a bare name it fails to start at all.
+            const char* office = "/usr/lib/libreoffice/program/soffice.bin";
+            execl(office, office, "--headless", "--norestore", env.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         return pid;
