@@ -11,11 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/EndingSignals.h"
 
 namespace folioset::docx {
 
@@ -27,34 +28,13 @@ std::atomic<SaveGroup*> open{nullptr};
 // interrupted run leaves no file beside the documents. Each slot owns a copy of the path.
 constexpr int kSlots = 256;
 std::atomic<char*> temporaries[kSlots];
-constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previousActions[3];
 
-void removeTemporaries(int signal) {
+void removeTemporaries() {
     for (auto& slot : temporaries) {
         if (const char* path = slot.load()) {
             unlink(path);
         }
     }
-    // Then whatever was to happen on this signal happens.
-    for (int i = 0; i < 3; ++i) {
-        if (kEndingSignals[i] == signal) {
-            sigaction(signal, &previousActions[i], nullptr);
-        }
-    }
-    raise(signal);
-}
-
-void installSignalHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction action {};
-        action.sa_handler = removeTemporaries;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 3; ++i) {
-            sigaction(kEndingSignals[i], &action, &previousActions[i]);
-        }
-    });
 }
 
 // A slot holding `path`, or -1 when all are taken (the next save into the folder removes it).
@@ -113,7 +93,7 @@ SaveGroup::SaveGroup(bool stopAtFailure, SaveGroupLimits limits)
     if (!open.compare_exchange_strong(none, this)) {
         throw std::logic_error("a save group is already open");
     }
-    installSignalHandlers();
+    core::doOnEndingSignals<removeTemporaries>();
 }
 
 SaveGroup::~SaveGroup() {

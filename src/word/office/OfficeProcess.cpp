@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/EndingSignals.h"
 #include "core/Error.h"
 #include "word/office/OfficeProfile.h"
 
@@ -25,35 +25,14 @@ namespace {
 // The offices to kill when a signal ends Folioset; read by the signal handler.
 constexpr int kSlots = 8;
 std::atomic<pid_t> runningOffices[kSlots];
-struct sigaction previousActions[3];
-constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-void endOffices(int signal) {
+void endOffices() {
     for (auto& slot : runningOffices) {
         const pid_t pid = slot.load();
         if (pid > 0) {
             ::kill(pid, SIGKILL);
         }
     }
-    // What Folioset did on this signal before any office ran still happens.
-    for (int i = 0; i < 3; ++i) {
-        if (kEndingSignals[i] == signal) {
-            sigaction(signal, &previousActions[i], nullptr);
-        }
-    }
-    raise(signal);
-}
-
-void installSignalHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction action {};
-        action.sa_handler = endOffices;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 3; ++i) {
-            sigaction(kEndingSignals[i], &action, &previousActions[i]);
-        }
-    });
 }
 
 void remember(pid_t pid) {
@@ -96,7 +75,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
     }
     argv.push_back(nullptr);
 
-    installSignalHandlers();
+    core::doOnEndingSignals<endOffices>();
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {

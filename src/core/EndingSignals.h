@@ -1,0 +1,39 @@
+#pragma once
+
+// Work that must be done when an interrupt, a termination or a hang-up ends the process (removing
+// temporary files beside the documents, ending the office a run started). After it, the signal
+// does whatever it did before: another such piece of work, the program's own handler, or ending
+// the process.
+
+#include <csignal>
+#include <mutex>
+
+namespace folioset::core {
+
+inline constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+// Puts `work`, which may only make async-signal-safe calls, in front of whatever these signals
+// do now; once per process, however often it is called.
+template <void (*work)()> void doOnEndingSignals() {
+    static struct sigaction previous[3];
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = [](int signal) {
+            work();
+            for (int i = 0; i < 3; ++i) {
+                if (kEndingSignals[i] == signal) {
+                    sigaction(signal, &previous[i], nullptr);
+                }
+            }
+            // Delivered once this handler returns, to the action restored above.
+            raise(signal);
+        };
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kEndingSignals[i], &action, &previous[i]);
+        }
+    });
+}
+
+} // namespace folioset::core
