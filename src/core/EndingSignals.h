@@ -13,7 +13,7 @@ namespace folioset::core {
 inline constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 // Puts `work`, which may only make async-signal-safe calls, in front of whatever these signals
-// do now; once per process, however often it is called.
+// do now, except those that are ignored; once per process, however often it is called.
 template <void (*work)()> void doOnEndingSignals() {
     static struct sigaction previous[3];
     static std::once_flag once;
@@ -31,7 +31,14 @@ template <void (*work)()> void doOnEndingSignals() {
         };
         sigemptyset(&action.sa_mask);
         for (int i = 0; i < 3; ++i) {
-            sigaction(kEndingSignals[i], &action, &previous[i]);
+            sigaction(kEndingSignals[i], nullptr, &previous[i]);
+            // A signal the program was started to ignore (a background job of a shell without
+            // job control, nohup) stays ignored: it must neither end the run nor undo its work.
+            const bool ignored =
+                (previous[i].sa_flags & SA_SIGINFO) == 0 && previous[i].sa_handler == SIG_IGN;
+            if (!ignored) {
+                sigaction(kEndingSignals[i], &action, nullptr);
+            }
         }
     });
 }

@@ -192,6 +192,27 @@ TEST_F(SaveGroupTest, AnInterruptRemovesThePendingTemporaryFiles) {
     }
 }
 
+// A run started with interrupts ignored (a background job, nohup) is not stopped by one, and its
+// saves still land.
+TEST_F(SaveGroupTest, AnIgnoredInterruptChangesNothing) {
+    const std::string a = document("a.docx");
+    const std::string before = testing::readFile(a);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGINT, SIG_IGN);
+        SaveGroup group(false);
+        saveWithPart(group, 1, a, "x");
+        raise(SIGINT);
+        _exit(group.commit().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(testing::readFile(a), before);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.docx"}));
+}
+
 TEST_F(SaveGroupTest, IsDueAtItsLimits) {
     const std::string a = document("a.docx");
     const std::string b = document("b.docx");
