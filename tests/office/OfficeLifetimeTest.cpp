@@ -140,7 +140,7 @@ TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
     // The office's own single-instance socket is where its profile says, and goes with it.
     std::string instanceSocket;
     for (const std::string& arg : processOf(factory.officePid()).args) {
-        const std::string option = "-env:UserInstallation=file://";
+        const std::string option = "-env:UserInstallation=" + word::office::profileUrl("");
         if (arg.starts_with(option)) {
             instanceSocket = word::office::instancePipeSocket(word::office::kPipeFolder,
                                                               arg.substr(option.size()));

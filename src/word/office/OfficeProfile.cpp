@@ -56,30 +56,36 @@ int lockProfile(const std::string& path) {
     return fd;
 }
 
+// Removes a profile folder and the office's single-instance socket named after it, which the
+// office leaves behind. True when the folder was there.
+bool removeProfileFolder(const fs::path& profile) {
+    std::error_code ignored;
+    const bool removed = fs::remove_all(profile, ignored) > 0;
+    unlink(instancePipeSocket(kPipeFolder, profile.string()).c_str());
+    return removed;
+}
+
 // True when the folder was left by a run that is gone, and is now removed.
 bool removeIfStale(const fs::path& profile, const struct stat& status) {
-    std::error_code ignored;
     const int fd = open((profile / kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const auto changed = std::chrono::system_clock::from_time_t(status.st_mtime);
         if (errno != ENOENT || std::chrono::system_clock::now() - changed < kUnlockedAge) {
             return false;
         }
-        return fs::remove_all(profile, ignored) > 0;
+        return removeProfileFolder(profile);
     }
     // Held until the folder is gone, so that no other run sweeping meanwhile counts it too.
     bool removed = false;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        removed = fs::remove_all(profile, ignored) > 0;
+        removed = removeProfileFolder(profile);
     }
     close(fd);
     return removed;
 }
 
 void discard(const std::string& path, int lock) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-    unlink(instancePipeSocket(kPipeFolder, path).c_str());
+    removeProfileFolder(path);
     if (lock >= 0) {
         close(lock);
     }
@@ -159,10 +165,7 @@ int removeStaleProfiles(const std::string& folder) {
             status.st_uid != geteuid()) {
             continue;
         }
-        if (removeIfStale(profile, status)) {
-            unlink(instancePipeSocket(kPipeFolder, profile.string()).c_str());
-            ++removed;
-        }
+        removed += removeIfStale(profile, status) ? 1 : 0;
     }
     return removed;
 }
