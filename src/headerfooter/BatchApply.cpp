@@ -49,31 +49,17 @@ void applyFooter(WordOperations& operations, const std::string& path,
 }
 
 // Both sides of a document, written once: the header's save is held for the footer's step and
-// the result written after it. The outcome is that of the header's save followed by the
-// footer's: when the footer fails, the header's edit is made again on its own and written, as
-// its own save would have been.
+// the result written after it. When either side fails, nothing of the document is written, so
+// a document never keeps one side without the other and a second run never adds a side twice.
 void applyBothSides(WordOperations& operations, const std::string& path,
-                    const OptionsSource& options, bool& headerChanged) {
+                    const OptionsSource& options) {
     const HeaderFooterSide header = options.header();
-    if (header.action == HeaderFooterAction::None) {
-        applyFooter(operations, path, options.footer());
-        return;
-    }
     operations.holdDocument(path);
-    HeaderFooterSide footer;
     try {
         applyHeader(operations, path, header);
-        footer = options.footer();
+        applyFooter(operations, path, options.footer());
     } catch (...) {
         operations.dropHeldDocument(path);
-        throw;
-    }
-    try {
-        applyFooter(operations, path, footer);
-    } catch (...) {
-        operations.dropHeldDocument(path);
-        applyHeader(operations, path, header);
-        headerChanged = true;
         throw;
     }
     operations.writeHeldDocument(path);
@@ -164,10 +150,10 @@ class Reporter {
     void edited(int position, const std::string& path) { waiting_.emplace_back(position, path); }
 
     // Commits the batch and reports the waiting documents in list order. Returns false when one
-    // of them failed and the run stops there. `failures` gets the failures of documents not
-    // waiting (the current one, whose edit failed).
-    bool commit(std::map<int, DocumentSaveFailure>& failures) {
-        failures = batch_ != nullptr ? batch_->commit() : std::map<int, DocumentSaveFailure>{};
+    // of them failed and the run stops there.
+    bool commit() {
+        const std::map<int, DocumentSaveFailure> failures =
+            batch_ != nullptr ? batch_->commit() : std::map<int, DocumentSaveFailure>{};
         const int count = result_.documents;
         for (const auto& [position, path] : waiting_) {
             const auto failed = failures.find(position);
@@ -190,11 +176,6 @@ class Reporter {
         }
         waiting_.clear();
         return true;
-    }
-
-    bool commit() {
-        std::map<int, DocumentSaveFailure> failures;
-        return commit(failures);
     }
 
   private:
@@ -241,11 +222,9 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         if (batch) {
             batch->document(position);
         }
-        // A footer that fails leaves the header changed, as if each side saved on its own.
-        bool headerChanged = false;
         std::optional<Error> failure;
         try {
-            applyBothSides(operations, path, options, headerChanged);
+            applyBothSides(operations, path, options);
         } catch (const Error& error) {
             failure = error;
         } catch (const std::exception& error) {
@@ -258,20 +237,16 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
                 return result;
             }
         } else {
-            // The documents before it are reported first, and its header is saved, when the
-            // batch commits.
-            std::map<int, DocumentSaveFailure> failures;
-            if (!reporter.commit(failures)) {
+            // The documents before it are reported first, when the batch commits.
+            if (!reporter.commit()) {
                 return result;
             }
-            headerChanged = headerChanged && !failures.contains(position);
             ++result.failed;
             if (runOptions.keepGoing) {
                 view.reportFailure(path, *failure, {});
             } else {
                 result.outcome = ApplyOutcome::Stopped;
                 result.stoppedAt = position;
-                result.stoppedAfterHeader = headerChanged;
                 view.reportFailure(path, *failure, describeStop(result));
                 return result;
             }

@@ -78,8 +78,9 @@ struct ApplyResult {
     int documents = 0;
     int succeeded = 0;
     int failed = 0;
-    // When stopped: the position of the failed document, and whether its header side had
-    // already been changed and saved when its footer side failed.
+    // When stopped: the position of the failed document, and whether some of its saves were
+    // already in place when it failed (only a word processor that cannot hold a document's
+    // first save for its second writes them apart).
     int stoppedAt = 0;
     bool stoppedAfterHeader = false;
 };

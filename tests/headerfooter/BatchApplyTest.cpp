@@ -248,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                                kFromFile,
                                "ReplaceFooter(/a.docx,F)",
                                {"hold(/a.docx)", "CopyHeaderFromFile(/h.docx)",
-                                "PasteHeader(/a.docx)", "ReplaceFooter(/a.docx,F)", "drop(/a.docx)",
-                                "CopyHeaderFromFile(/h.docx)", "PasteHeader(/a.docx)"}},
+                                "PasteHeader(/a.docx)", "ReplaceFooter(/a.docx,F)",
+                                "drop(/a.docx)"}},
                       HoldCase{"HeaderFails",
                                kFromFile,
                                "CopyHeaderFromFile(/h.docx)",
@@ -263,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                                kHeaderOnly,
                                "",
                                {"hold(/a.docx)", "AppendToHeader(/a.docx,H)", "write(/a.docx)"}},
-                      HoldCase{"FooterOnly", kFooterOnly, "", {"AppendToFooter(/a.docx,F)"}}),
+                      HoldCase{"FooterOnly",
+                               kFooterOnly,
+                               "",
+                               {"hold(/a.docx)", "AppendToFooter(/a.docx,F)", "write(/a.docx)"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct ProgressCase {
@@ -382,12 +385,11 @@ TEST(BatchApplyTest, AnUnforeseenExceptionIsReportedAsTheDocumentsFailure) {
 
     EXPECT_THAT(only(run.events, "failure"),
                 ElementsAre("failure /a.docx: out of memory. | The run stopped at document 1 of 2: "
-                            "document 2 was not touched. Document 1 got its header but not its "
-                            "footer."));
-    // The header's edit is made again on its own after the failed footer.
+                            "document 2 was not touched. Document 1 was not changed."));
+    // Both sides or neither: the held header is dropped with the failed footer, never written
+    // on its own.
     EXPECT_THAT(operationsOf(run.events),
-                ElementsAre("AppendToHeader(/a.docx,)", "AppendToFooter(/a.docx,)",
-                            "AppendToHeader(/a.docx,)"));
+                ElementsAre("AppendToHeader(/a.docx,)", "AppendToFooter(/a.docx,)"));
     EXPECT_EQ(run.events.back(), "progress 0");
     EXPECT_EQ(run.result.outcome, ApplyOutcome::Stopped);
 }

@@ -32,6 +32,10 @@ def deep_header(depth):
     return fx.header("<w:p>" + nested("<w:ins>", "</w:ins>", depth, "<w:r/>") + "</w:p>")
 
 
+def deep_footer(depth):
+    return fx.footer("<w:p>" + nested("<w:ins>", "</w:ins>", depth, "<w:r/>") + "</w:p>")
+
+
 def sdt_header(depth):
     return fx.header(nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", depth,
                             "<w:p><w:r><w:t>Deep</w:t></w:r></w:p>"))
@@ -131,6 +135,12 @@ CASES = [
          refused="more than 1000 levels deep"),
     Case(name="deep-nesting-replace", make=fx.parts(header_xml=deep_header(100000)),
          args=REPLACE, refused="more than 1000 levels deep"),
+    # The footer refused after the header's edit was made: neither side is saved.
+    Case(name="deep-nesting-footer", make=fx.parts(footer_xml=deep_footer(100000)), args=APPEND,
+         refused="more than 1000 levels deep"),
+    Case(name="doctype-footer", args=APPEND, refused="document type declaration",
+         make=fx.parts(footer_xml='<!DOCTYPE w:ftr [<!ENTITY e "boom">]>'
+                       + fx.footer("<w:p><w:r><w:t>&e;</w:t></w:r></w:p>")[len(fx.DECL):])),
     Case(name="deep-sdt-source", make=fx.parts(), source=fx.parts(header_xml=sdt_header(10000)),
          args=["--header-from", "{source}"], refused="more than 1000 levels deep"),
     Case(name="sdt-source-below-limit", make=fx.parts(),
