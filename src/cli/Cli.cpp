@@ -9,7 +9,11 @@
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 
+#include <cerrno>
 #include <ostream>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace folioset::cli {
 
@@ -115,6 +119,17 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (commandLine.options.header.action == HeaderFooterAction::None &&
         commandLine.options.footer.action == HeaderFooterAction::None) {
         return usageError(err, "nothing to do: give a header or a footer option.");
+    }
+
+    // A source that is not there would fail every document in turn; said once, before any.
+    for (const auto& [side, option] : {std::pair{&commandLine.options.header, "--header-from"},
+                                       std::pair{&commandLine.options.footer, "--footer-from"}}) {
+        struct stat status {};
+        if (side->action == HeaderFooterAction::UseFromFile &&
+            stat(side->sourcePath.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            return usageError(err, std::string(option) + " " + side->sourcePath +
+                                       ": the file does not exist; name a document that does.");
+        }
     }
 
     for (const std::string& warning : parsed.warnings) {

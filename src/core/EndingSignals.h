@@ -5,12 +5,34 @@
 // does whatever it did before: another such piece of work, the program's own handler, or ending
 // the process.
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
 namespace folioset::core {
 
 inline constexpr int kEndingSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+// While one lives, the work and the ending wait: an ending signal is noted and raised again when
+// the last one goes. For steps that must not be cut in two, such as documents put in place and
+// the lines that say so: an interrupt between them would leave a document changed with nobody
+// told.
+inline std::atomic<int> endingSignalsDeferred{0};
+inline std::atomic<int> deferredEndingSignal{0};
+
+class DeferredEndingSignals {
+  public:
+    DeferredEndingSignals() { ++endingSignalsDeferred; }
+    ~DeferredEndingSignals() {
+        if (--endingSignalsDeferred == 0) {
+            if (const int signal = deferredEndingSignal.exchange(0); signal != 0) {
+                raise(signal);
+            }
+        }
+    }
+    DeferredEndingSignals(const DeferredEndingSignals&) = delete;
+    DeferredEndingSignals& operator=(const DeferredEndingSignals&) = delete;
+};
 
 // Puts `work`, which may only make async-signal-safe calls, in front of whatever these signals
 // do now, except those that are ignored; once per process, however often it is called.
@@ -20,6 +42,10 @@ template <void (*work)()> void doOnEndingSignals() {
     std::call_once(once, [] {
         struct sigaction action {};
         action.sa_handler = [](int signal) {
+            if (endingSignalsDeferred.load() > 0) {
+                deferredEndingSignal.store(signal);
+                return;
+            }
             work();
             for (int i = 0; i < 3; ++i) {
                 if (kEndingSignals[i] == signal) {

@@ -1,5 +1,6 @@
 #include "docx/DurableReplace.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +19,48 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "core/EndingSignals.h"
 #include "core/Error.h"
 #include "docx/SaveGroup.h"
 
 namespace folioset::docx {
 
 namespace {
+
+// The temporary files of replacements not yet in place, for the signal handler to remove: an
+// interrupted run leaves no file beside the documents. Each slot owns a copy of the path.
+constexpr int kSlots = 256;
+std::atomic<char*> temporaries[kSlots];
+
+void removeTemporaries() {
+    for (auto& slot : temporaries) {
+        if (const char* path = slot.load()) {
+            unlink(path);
+        }
+    }
+}
+
+// A slot holding `path`, or -1 when all are taken (the next save into the folder removes it).
+int rememberTemporary(const std::string& path) {
+    char* copy = strdup(path.c_str());
+    if (copy == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        char* empty = nullptr;
+        if (temporaries[i].compare_exchange_strong(empty, copy)) {
+            return i;
+        }
+    }
+    std::free(copy);
+    return -1;
+}
+
+void forgetTemporary(int slot) {
+    if (slot >= 0) {
+        std::free(temporaries[slot].exchange(nullptr));
+    }
+}
 
 std::mutex noteMutex;
 std::function<void(const std::string&, const std::string&)> noteSink;
@@ -257,7 +294,7 @@ PendingReplace::PendingReplace(PendingReplace&& other) noexcept
       folder_(std::move(other.folder_)), temp_(std::move(other.temp_)),
       fd_(std::exchange(other.fd_, -1)), expected_(other.expected_), existed_(other.existed_),
       device_(other.device_), inode_(other.inode_), links_(other.links_), bytes_(other.bytes_),
-      ownerNote_(std::move(other.ownerNote_)) {}
+      ownerNote_(std::move(other.ownerNote_)), slot_(std::exchange(other.slot_, -1)) {}
 
 PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
     if (this != &other) {
@@ -274,6 +311,7 @@ PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
         links_ = other.links_;
         bytes_ = other.bytes_;
         ownerNote_ = std::move(other.ownerNote_);
+        slot_ = std::exchange(other.slot_, -1);
     }
     return *this;
 }
@@ -290,6 +328,7 @@ void PendingReplace::release() noexcept {
         close(fd_);
         fd_ = -1;
     }
+    forgetTemporary(std::exchange(slot_, -1));
 }
 
 bool PendingReplace::replaces(const struct stat& file) const noexcept {
@@ -319,6 +358,7 @@ FileIdentity PendingReplace::putInPlace() {
     }
     // The name now belongs to the document: nothing is removed when this is dropped.
     temp_.clear();
+    forgetTemporary(std::exchange(slot_, -1));
     const FileIdentity saved = identity();
     close(fd_);
     fd_ = -1;
@@ -381,7 +421,9 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     pending.device_ = st.st_dev;
     pending.inode_ = st.st_ino;
     pending.links_ = st.st_nlink;
+    core::doOnEndingSignals<removeTemporaries>();
     pending.fd_ = createTemporary(path, folder, pending.temp_);
+    pending.slot_ = rememberTemporary(pending.temp_);
     const int fd = pending.fd_;
     write(fd);
     int err = 0;

@@ -84,6 +84,8 @@ class PendingReplace {
     nlink_t links_ = 0;
     std::uint64_t bytes_ = 0;
     std::string ownerNote_;
+    // Where the signal handler finds the temporary file; -1 when it has no slot.
+    int slot_ = -1;
 };
 
 // `write` fills the open temporary file it is given (empty, positioned at its start). When

@@ -16,48 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/EndingSignals.h"
-
 namespace folioset::docx {
 
 namespace {
 
 std::atomic<SaveGroup*> open{nullptr};
-
-// The temporary files of pending replacements, for the signal handler to remove: an
-// interrupted run leaves no file beside the documents. Each slot owns a copy of the path.
-constexpr int kSlots = 256;
-std::atomic<char*> temporaries[kSlots];
-
-void removeTemporaries() {
-    for (auto& slot : temporaries) {
-        if (const char* path = slot.load()) {
-            unlink(path);
-        }
-    }
-}
-
-// A slot holding `path`, or -1 when all are taken (the next save into the folder removes it).
-int rememberTemporary(const std::string& path) {
-    char* copy = strdup(path.c_str());
-    if (copy == nullptr) {
-        return -1;
-    }
-    for (int i = 0; i < kSlots; ++i) {
-        char* empty = nullptr;
-        if (temporaries[i].compare_exchange_strong(empty, copy)) {
-            return i;
-        }
-    }
-    std::free(copy);
-    return -1;
-}
-
-void forgetTemporary(int slot) {
-    if (slot >= 0) {
-        std::free(temporaries[slot].exchange(nullptr));
-    }
-}
 
 // Runs `job(0)` to `job(count - 1)` on up to `threads` threads, this one included. Each job is
 // a wait on the disk, so the threads are there to overlap the waits, not to share a CPU.
@@ -93,13 +56,9 @@ SaveGroup::SaveGroup(bool stopAtFailure, SaveGroupLimits limits)
     if (!open.compare_exchange_strong(none, this)) {
         throw std::logic_error("a save group is already open");
     }
-    core::doOnEndingSignals<removeTemporaries>();
 }
 
 SaveGroup::~SaveGroup() {
-    for (const Item& item : pending_) {
-        forgetTemporary(item.slot);
-    }
     open = nullptr;
 }
 
@@ -120,8 +79,7 @@ void SaveGroup::add(PendingReplace replacement) {
         return;
     }
     pendingBytes_ += replacement.bytes();
-    const int slot = rememberTemporary(replacement.temporaryPath());
-    pending_.push_back(Item{tag_, std::move(replacement), slot});
+    pending_.push_back(Item{tag_, std::move(replacement)});
 }
 
 void SaveGroup::settle(const std::string& path) {
@@ -190,9 +148,6 @@ void SaveGroup::commitPending() {
     }
     runOverlapped(folders.size(), limits_.flushThreads,
                   [&](std::size_t i) { flushFolder(folders[i]); });
-    for (const Item& item : items) {
-        forgetTemporary(item.slot);
-    }
     for (const PendingReplace* replacement : placed) {
         replacement->reportNotes();
     }

@@ -72,8 +72,6 @@ class SaveGroup {
     struct Item {
         int tag = 0;
         PendingReplace replacement;
-        // Where the signal handler finds its temporary file; -1 when it has no slot.
-        int slot = -1;
     };
 
     void commitPending();

@@ -1,5 +1,7 @@
 #include "headerfooter/BatchApply.h"
 
+#include "core/EndingSignals.h"
+
 #include <exception>
 #include <map>
 #include <memory>
@@ -152,6 +154,9 @@ class Reporter {
     // Commits the batch and reports the waiting documents in list order. Returns false when one
     // of them failed and the run stops there.
     bool commit() {
+        // The documents put in place are reported before an interrupt may end the run; not a
+        // failure, which the window reports in a box that waits for the user.
+        std::optional<core::DeferredEndingSignals> deferred(std::in_place);
         const std::map<int, DocumentSaveFailure> failures =
             batch_ != nullptr ? batch_->commit() : std::map<int, DocumentSaveFailure>{};
         const int count = result_.documents;
@@ -163,6 +168,7 @@ class Reporter {
                 continue;
             }
             ++result_.failed;
+            deferred.reset();
             if (keepGoing_) {
                 view_.reportFailure(path, failed->second.error, {});
                 continue;

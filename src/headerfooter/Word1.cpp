@@ -62,16 +62,39 @@ void Word1::copyFromFile(const std::string& sourcePath, int seekView) {
         throw folioset::Error("",
                               std::string("no document was named to take the ") + side + " from");
     }
-    OpenedDocument opened = openForEditing(factory_, sourcePath, seekView);
-    word::Window& window = opened.document->activeWindow();
-    word::Selection& selection = window.activePane().selection();
-    selection.wholeStory();
-    selection.copy();
-    // The header or footer pane is not left first: nothing is saved anyway.
-    window.view().setType(opened.keptViewType);
-    opened.application->activeDocument().setSaved(true);
-    opened.application->application().setDisplayAlerts(false);
-    opened.application->quit();
+    if (const auto failed = failedSources_.find(sourcePath); failed != failedSources_.end()) {
+        throw failed->second;
+    }
+    copiedSource_ = sourcePath;
+    try {
+        OpenedDocument opened = openForEditing(factory_, sourcePath, seekView);
+        word::Window& window = opened.document->activeWindow();
+        word::Selection& selection = window.activePane().selection();
+        selection.wholeStory();
+        selection.copy();
+        // The header or footer pane is not left first: nothing is saved anyway.
+        window.view().setType(opened.keptViewType);
+        opened.application->activeDocument().setSaved(true);
+        opened.application->application().setDisplayAlerts(false);
+        opened.application->quit();
+    } catch (const Error& error) {
+        if (error.path() == sourcePath) {
+            failedSources_.insert_or_assign(sourcePath, error);
+        }
+        throw;
+    }
+}
+
+void Word1::paste(const std::string& path, int seekView, const EditSteps& steps) {
+    try {
+        edit(path, seekView, steps);
+    } catch (const Error& error) {
+        // Some engines read the source only when it is pasted.
+        if (!copiedSource_.empty() && error.path() == copiedSource_ && error.path() != path) {
+            failedSources_.insert_or_assign(copiedSource_, error);
+        }
+        throw;
+    }
 }
 
 void Word1::edit(const std::string& path, int seekView, const EditSteps& steps) {
@@ -109,7 +132,7 @@ void Word1::ReplaceHeader(const std::string& path, const std::string& text) {
 }
 
 void Word1::PasteHeader(const std::string& path) {
-    edit(path, word::wdSeekCurrentPageHeader, [](word::Selection& selection) {
+    paste(path, word::wdSeekCurrentPageHeader, [](word::Selection& selection) {
         selection.wholeStory();
         selection.typeBackspace();
         selection.paste();
@@ -133,7 +156,7 @@ void Word1::ReplaceFooter(const std::string& path, const std::string& text) {
 
 // Only the footer paste clears the formatting at the insertion point first.
 void Word1::PasteFooter(const std::string& path) {
-    edit(path, word::wdSeekCurrentPageFooter, [](word::Selection& selection) {
+    paste(path, word::wdSeekCurrentPageFooter, [](word::Selection& selection) {
         selection.wholeStory();
         selection.typeBackspace();
         selection.clearFormatting();

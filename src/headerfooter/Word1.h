@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/Error.h"
 #include "headerfooter/MessageBox.h"
 #include "headerfooter/ProcessSource.h"
 #include "headerfooter/WordOperations.h"
 #include "word/Automation.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace folioset::headerfooter {
@@ -43,10 +45,16 @@ class Word1 : public WordOperations {
 
     void copyFromFile(const std::string& sourcePath, int seekView);
     void edit(const std::string& path, int seekView, const EditSteps& steps);
+    // A paste of the last copied source, which the target's engine reads only now.
+    void paste(const std::string& path, int seekView, const EditSteps& steps);
 
     word::ApplicationFactory& factory_;
     MessageBox& messageBox_;
     const ProcessSource& processes_;
+    // The sources that failed in this run, with the reason: a later document that takes a side
+    // from one fails at once with it, instead of reading (or waiting for) the source again.
+    std::map<std::string, Error> failedSources_;
+    std::string copiedSource_;
 };
 
 } // namespace folioset::headerfooter

@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "--footer-replace is given twice"},
         UsageCase{"MissingText", {"x.docx", "--header-append"}, "--header-append needs a TEXT."},
         UsageCase{"MissingFile", {"x.docx", "--footer-from"}, "--footer-from needs a FILE."},
+        // Before any document is touched, not once per document.
+        UsageCase{"SourceDoesNotExist",
+                  {"--header-from", "/no/such/letterhead.docx", "x.docx"},
+                  "--header-from /no/such/letterhead.docx: the file does not exist; name a "
+                  "document that does."},
         UsageCase{"UnknownOption", {"--recurse", "docs"}, "unknown option --recurse."},
         UsageCase{"MissingFolder", {"--header-append", "a", "--folder"}, "--folder needs a DIR."},
         UsageCase{"EmptyFolder",
@@ -173,10 +178,12 @@ TEST(CliTest, WarnsOnceAboutCharactersADocumentCannotHold) {
 }
 
 TEST(CliTest, HeaderFromAFileCopiesThenPastesForEveryDocument) {
+    const folioset::testing::TempDir dir;
+    const std::string source = dir.file("letterhead.docx");
+    std::ofstream(source) << "";
     Invocation cli;
-    EXPECT_EQ(cli.run({"--header-from", "/src/letterhead.docx", "/a.docx", "/b.docx"}), kExitDone);
-    EXPECT_THAT(cli.opened(), ::testing::ElementsAre("/src/letterhead.docx", "/a.docx",
-                                                     "/src/letterhead.docx", "/b.docx"));
+    EXPECT_EQ(cli.run({"--header-from", source, "/a.docx", "/b.docx"}), kExitDone);
+    EXPECT_THAT(cli.opened(), ::testing::ElementsAre(source, "/a.docx", source, "/b.docx"));
     EXPECT_EQ(std::count(cli.log.calls.begin(), cli.log.calls.end(),
                          "Document.ActiveWindow.Selection.Paste"),
               2);

@@ -163,6 +163,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"SaveAs", "ActiveDocument.SaveAs(" + kPath + ")"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A source that failed once, whether at its own opening or when the target's engine read it to
+// paste, is not read again: every later document fails at once with the same reason.
+TEST(Word1Test, ASourceThatFailedFailsTheLaterDocumentsAtOnce) {
+    const std::string source = "/src/letterhead.docx";
+    for (const std::string& failAt :
+         {"Documents.Open(" + source + ")", std::string("Document.ActiveWindow.Selection.Paste")}) {
+        SCOPED_TRACE(failAt);
+        AutomationLog log;
+        log.failAt = failAt;
+        log.failPath = source;
+        RecordingFactory factory(log);
+        ScriptedMessageBox box(MessageBoxAnswer::Yes);
+        const FixedProcesses noWordProcessor;
+        Word1 word1(factory, box, noWordProcessor);
+        std::string firstReason;
+        try {
+            word1.CopyHeaderFromFile(source);
+            word1.PasteHeader("/a.docx");
+            FAIL() << "the source's failure was not raised";
+        } catch (const Error& error) {
+            firstReason = error.what();
+        }
+
+        const std::size_t callsSoFar = log.calls.size();
+        try {
+            word1.CopyHeaderFromFile(source);
+            FAIL() << "the failed source was read again";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.path(), source);
+            EXPECT_EQ(error.what(), firstReason);
+        }
+        EXPECT_EQ(log.calls.size(), callsSoFar);
+    }
+}
+
 struct QuestionCase {
     const char* name;
     bool wordRunning;

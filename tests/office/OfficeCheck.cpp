@@ -11,6 +11,9 @@
 #include "word/FirstSection.h"
 #include "word/office/OfficeSession.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace folioset::testing {
 
 namespace {
@@ -89,8 +92,16 @@ DocumentReading OfficeCheck::read(const std::string& path) {
         }
         const uno::Reference<css::text::XTextDocument> text(document, uno::UNO_QUERY_THROW);
         reading.body = utf8(text->getText()->getString());
-        session.store(document, docx, "MS Word 2007 XML");
-        OfficeSession::close(document);
+        const int fd = open(docx.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        try {
+            session.store(document, fd, docx, "MS Word 2007 XML");
+        } catch (...) {
+            close(fd);
+            session.close(document);
+            throw;
+        }
+        close(fd);
+        session.close(document);
     });
     const docx::Package package(docx);
     reading.header = storyText(package, word::StoryKind::Header);

@@ -1,8 +1,14 @@
 #include "word/office/MixedApplication.h"
 
+#include <cerrno>
+#include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/Error.h"
+#include "docx/DurableReplace.h"
 #include "docx/FileFormat.h"
 #include "word/office/OfficeDocument.h"
 #include "word/office/OfficeSession.h"
@@ -11,11 +17,25 @@ namespace folioset::word::office {
 
 namespace {
 
+// The time limit of one document's work in the office, however the work ends.
+class TimedDocument {
+  public:
+    explicit TimedDocument(OfficeSession& session) : session_(session) { session_.beginDocument(); }
+    ~TimedDocument() { session_.endDocument(); }
+    TimedDocument(const TimedDocument&) = delete;
+    TimedDocument& operator=(const TimedDocument&) = delete;
+
+  private:
+    OfficeSession& session_;
+};
+
 class MixedApplication final : public Application, public Documents {
   public:
     MixedApplication(std::unique_ptr<Application> docx, std::shared_ptr<Clipboard> clipboard,
-                     std::shared_ptr<OfficeSession> session)
-        : docx_(std::move(docx)), clipboard_(std::move(clipboard)), session_(std::move(session)) {}
+                     std::shared_ptr<OfficeSession> session,
+                     std::shared_ptr<HeldOfficeDocuments> held)
+        : docx_(std::move(docx)), clipboard_(std::move(clipboard)), session_(std::move(session)),
+          held_(std::move(held)) {}
 
     ~MixedApplication() override { quit(); }
 
@@ -36,7 +56,8 @@ class MixedApplication final : public Application, public Documents {
             session_->beginDocument();
             timed_ = true;
         }
-        officeDocuments_.push_back(std::make_unique<OfficeDocument>(*session_, *clipboard_, path));
+        officeDocuments_.push_back(
+            std::make_unique<OfficeDocument>(*session_, *clipboard_, *held_, path));
         active_ = officeDocuments_.back().get();
         return *active_;
     }
@@ -82,6 +103,7 @@ class MixedApplication final : public Application, public Documents {
     std::unique_ptr<Application> docx_;
     std::shared_ptr<Clipboard> clipboard_;
     std::shared_ptr<OfficeSession> session_;
+    std::shared_ptr<HeldOfficeDocuments> held_;
     std::vector<std::unique_ptr<OfficeDocument>> officeDocuments_;
     Document* active_ = nullptr;
     std::string lastPath_;
@@ -94,7 +116,8 @@ class MixedApplication final : public Application, public Documents {
 MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> transfer,
                                                  OfficeSettings settings)
     : clipboard_(std::make_shared<Clipboard>()), docx_(clipboard_), settings_(std::move(settings)),
-      session_(std::make_shared<OfficeSession>(settings_)) {
+      session_(std::make_shared<OfficeSession>(settings_)),
+      officeHeld_(std::make_shared<HeldOfficeDocuments>(session_)) {
     clipboard_->transfer = std::move(transfer);
     // A story copied from a document only the office reads reaches a .docx target through a
     // temporary .docx the office stores.
@@ -104,20 +127,26 @@ MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> 
         if (!session) {
             throw Error(source, "the word processor has already quit");
         }
-        session->beginDocument();
-        struct Untimed {
-            OfficeSession& session;
-            ~Untimed() { session.endDocument(); }
-        } untimed{*session};
+        const TimedDocument timed(*session);
         session->guard(source, [&] {
             const uno::Reference<css::lang::XComponent> document = session->load(source);
+            refuseOutsideLink(*session, document, source, "MS Word 2007 XML");
+            const int fd = open(docxPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const int err = errno;
             try {
-                session->store(document, docxPath, "MS Word 2007 XML");
+                if (fd < 0) {
+                    throw Error(docxPath, docx::writeFailure(err));
+                }
+                session->store(document, fd, docxPath, "MS Word 2007 XML");
             } catch (...) {
-                OfficeSession::close(document);
+                if (fd >= 0) {
+                    close(fd);
+                }
+                session->close(document);
                 throw;
             }
-            OfficeSession::close(document);
+            close(fd);
+            session->close(document);
         });
     };
 }
@@ -127,17 +156,21 @@ MixedApplicationFactory::~MixedApplicationFactory() {
 }
 
 std::unique_ptr<Application> MixedApplicationFactory::createApplication() {
-    return std::make_unique<MixedApplication>(docx_.createApplication(), clipboard_, session_);
+    return std::make_unique<MixedApplication>(docx_.createApplication(), clipboard_, session_,
+                                              officeHeld_);
 }
 
 void MixedApplicationFactory::holdSaves(const std::string& path) {
-    bool docxDocument = false;
+    std::optional<docx::FileFormat> format;
     try {
-        docxDocument = !docx::editedThroughOffice(docx::detectFileFormat(path));
+        format = docx::detectFileFormat(path);
     } catch (const Error&) {
         // A refused document is refused again, with its reason, when it is opened.
+        return;
     }
-    if (docxDocument) {
+    if (docx::editedThroughOffice(*format)) {
+        officeHeld_->hold(path);
+    } else {
         held_.insert(path);
         docx_.holdSaves(path);
     }
@@ -146,13 +179,27 @@ void MixedApplicationFactory::holdSaves(const std::string& path) {
 void MixedApplicationFactory::writeHeld(const std::string& path) {
     if (held_.erase(path) > 0) {
         docx_.writeHeld(path);
+        return;
     }
+    std::optional<KeptOfficeDocument> kept = officeHeld_->take(path);
+    officeHeld_->release(path);
+    if (!kept) {
+        return;
+    }
+    const TimedDocument timed(*session_);
+    struct ClosedAtEnd {
+        OfficeSession& session;
+        const uno::Reference<css::lang::XComponent>& component;
+        ~ClosedAtEnd() { session.close(component); }
+    } closed{*session_, kept->component};
+    storeDocument(*session_, kept->component, kept->filter, path, kept->opened);
 }
 
 void MixedApplicationFactory::dropHeld(const std::string& path) {
     if (held_.erase(path) > 0) {
         docx_.dropHeld(path);
     }
+    officeHeld_->release(path);
 }
 
 int MixedApplicationFactory::officeStarts() const {

@@ -14,6 +14,7 @@
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
 #include "word/StoryTransfer.h"
+#include "word/office/HeldOfficeDocuments.h"
 #include "word/office/OfficeSettings.h"
 
 namespace folioset::word::office {
@@ -27,8 +28,8 @@ class MixedApplicationFactory : public ApplicationFactory {
     ~MixedApplicationFactory() override;
 
     std::unique_ptr<Application> createApplication() override;
-    // Saves of .docx documents are held by the .docx engine; the office writes every save at
-    // once.
+    // Saves of .docx documents are held by the .docx engine; those of office documents keep
+    // the document open in the office until it is stored, once.
     void holdSaves(const std::string& path) override;
     void writeHeld(const std::string& path) override;
     void dropHeld(const std::string& path) override;
@@ -45,6 +46,7 @@ class MixedApplicationFactory : public ApplicationFactory {
     OfficeSettings settings_;
     std::shared_ptr<OfficeSession> session_;
     std::set<std::string> held_;
+    std::shared_ptr<HeldOfficeDocuments> officeHeld_;
 };
 
 } // namespace folioset::word::office

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +19,7 @@
 #include "core/Error.h"
 #include "docx/DurableReplace.h"
 #include "docx/FileFormat.h"
+#include "word/office/OfficeLinks.h"
 
 namespace folioset::word::office {
 
@@ -64,68 +66,52 @@ bool storableViewType(int type) {
            type == wdMasterView || type == wdWebView;
 }
 
-// The file LibreOffice stores into: beside the document, with the name a save's temporary file
-// has, locked while it lives, so that one left by a killed run goes with the next save there.
-class StoredCopy {
-  public:
-    explicit StoredCopy(const std::string& document) {
-        const auto slash = document.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : document.substr(0, slash);
-        std::string pattern =
-            folder + "/" + docx::temporaryPrefix + "office-XXXXXX" + docx::temporarySuffix;
-        fd_ = mkstemps(pattern.data(), static_cast<int>(std::strlen(docx::temporarySuffix)));
-        if (fd_ < 0) {
-            throw Error(document, docx::writeFailure(errno));
-        }
-        flock(fd_, LOCK_EX);
-        path_ = pattern;
-    }
-    ~StoredCopy() {
-        unlink(path_.c_str());
-        close(fd_);
-    }
-    StoredCopy(const StoredCopy&) = delete;
-    StoredCopy& operator=(const StoredCopy&) = delete;
-
-    const std::string& path() const { return path_; }
-
-    // Copies what the office stored into `target`.
-    void copyTo(int target, const std::string& document) const {
-        const int stored = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (stored < 0) {
-            throw Error(document, docx::writeFailure(errno));
-        }
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = read(stored, buffer, sizeof buffer);
-            if (n == 0) {
-                break;
-            }
-            if (n < 0 || write(target, buffer, static_cast<size_t>(n)) != n) {
-                const int err = n < 0 ? errno : (errno != 0 ? errno : EIO);
-                close(stored);
-                throw Error(document, docx::writeFailure(err));
-            }
-        }
-        close(stored);
-    }
-
-  private:
-    int fd_ = -1;
-    std::string path_;
-};
-
 // Closes a document opened for a moment, however the work in it ends.
 struct ClosedAtEnd {
+    ClosedAtEnd(OfficeSession& owner, uno::Reference<css::lang::XComponent> opened)
+        : session(owner), component(std::move(opened)) {}
+    ~ClosedAtEnd() { session.close(component); }
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+
+    OfficeSession& session;
     uno::Reference<css::lang::XComponent> component;
-    ~ClosedAtEnd() { OfficeSession::close(component); }
 };
 
 } // namespace
 
+void refuseOutsideLink(OfficeSession& session,
+                       const uno::Reference<css::lang::XComponent>& document,
+                       const std::string& path, std::string_view storeFilter) {
+    const std::string link = linkToOutsideFile(document, storeFilter);
+    if (link.empty()) {
+        return;
+    }
+    session.close(document);
+    throw Error(path, "it holds " + link +
+                          ", and LibreOffice would copy that file into the document it saves; "
+                          "put the picture itself in place of the link, or remove it, and try "
+                          "again");
+}
+
+void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComponent>& component,
+                   const std::string& filter, const std::string& path,
+                   const std::optional<docx::FileIdentity>& expected) {
+    docx::replaceFileDurably(
+        path,
+        [&](int fd) { session.guard(path, [&] { session.store(component, fd, path, filter); }); },
+        expected);
+}
+
 OfficeDocument::OfficeDocument(OfficeSession& session, Clipboard& clipboard,
-                               const std::string& path)
-    : session_(session), clipboard_(clipboard), path_(path) {
+                               HeldOfficeDocuments& held, const std::string& path)
+    : session_(session), clipboard_(clipboard), held_(held), path_(path) {
+    if (std::optional<KeptOfficeDocument> kept = held_.take(path_)) {
+        component_ = kept->component;
+        filter_ = kept->filter;
+        opened_ = kept->opened;
+        return;
+    }
     // The version opened is the one the save may replace.
     struct stat status {};
     if (stat(path_.c_str(), &status) == 0) {
@@ -136,23 +122,26 @@ OfficeDocument::OfficeDocument(OfficeSession& session, Clipboard& clipboard,
         filter_ = loadedFilter(component_);
         if (std::find(kWritableFilters.begin(), kWritableFilters.end(), filter_) ==
             kWritableFilters.end()) {
-            OfficeSession::close(component_);
+            session_.close(component_);
             component_.clear();
             docx::refuseUnwritableFormat(path_, formatOfFilter(filter_));
         }
         // A page style change needs a text document; a drawing or a spreadsheet has none.
         const uno::Reference<css::text::XTextDocument> text(component_, uno::UNO_QUERY);
         if (!text.is()) {
-            OfficeSession::close(component_);
+            session_.close(component_);
             component_.clear();
             fail("LibreOffice does not open this file as a text document");
         }
+        const uno::Reference<css::lang::XComponent> loaded = std::exchange(component_, {});
+        refuseOutsideLink(session_, loaded, path_, filter_);
+        component_ = loaded;
     });
 }
 
 OfficeDocument::~OfficeDocument() {
     story_.reset();
-    OfficeSession::close(component_);
+    session_.close(component_);
 }
 
 void OfficeDocument::fail(const std::string& reason) const {
@@ -160,20 +149,19 @@ void OfficeDocument::fail(const std::string& reason) const {
 }
 
 void OfficeDocument::saveAs(const std::string& path) {
-    // LibreOffice stores a new file beside the document and never writes the original; its
-    // bytes then go through the same durable replace as a .docx, which keeps the file's mode,
-    // owner and attributes and does not overwrite a document another program changed since it
-    // was opened.
-    const std::optional<docx::FileIdentity> expected =
-        path == path_ ? opened_ : std::optional<docx::FileIdentity>{};
-    docx::replaceFileDurably(
-        path,
-        [&](int fd) {
-            const StoredCopy stored(path);
-            session_.guard(path, [&] { session_.store(component_, stored.path(), filter_); });
-            stored.copyTo(fd, path);
-        },
-        expected);
+    story_.reset();
+    if (path == path_ && held_.holding(path_)) {
+        // Stored later, once, with the document's next edit.
+        held_.keep(path_, KeptOfficeDocument{component_, filter_, opened_});
+        component_.clear();
+        saved_ = true;
+        return;
+    }
+    // The office stores into Folioset's own temporary file, and the bytes go through the same
+    // durable replace as a .docx, which keeps the file's mode, owner and attributes and does
+    // not overwrite a document another program changed since it was opened.
+    storeDocument(session_, component_, filter_, path,
+                  path == path_ ? opened_ : std::optional<docx::FileIdentity>{});
     saved_ = true;
 }
 
@@ -258,16 +246,25 @@ void OfficeSelection::paste() {
         }
         // The source is opened in the same office, whatever its format, and its story goes
         // across through the office's own transfer, pictures, fields and formatting with it.
-        const ClosedAtEnd source{document_.session_.load(from->path)};
-        OfficeStory copied(source.component, from->kind);
-        if (!copied.selectForCopy()) {
-            return;
-        }
-        const uno::Reference<css::frame::XModel> model(source.component, uno::UNO_QUERY_THROW);
-        const uno::Reference<css::datatransfer::XTransferableSupplier> supplier(
-            model->getCurrentController(), uno::UNO_QUERY_THROW);
-        const uno::Reference<css::datatransfer::XTransferable> transferable =
-            supplier->getTransferable();
+        // What goes wrong in the source is the source's failure, named so.
+        OfficeSession& session = document_.session_;
+        std::optional<ClosedAtEnd> source;
+        uno::Reference<css::datatransfer::XTransferable> transferable;
+        session.guard(from->path, [&] {
+            source.emplace(session, session.load(from->path));
+            const uno::Reference<css::lang::XComponent> loaded =
+                std::exchange(source->component, {});
+            refuseOutsideLink(session, loaded, from->path, document_.filter_);
+            source->component = loaded;
+            OfficeStory copied(source->component, from->kind);
+            if (!copied.selectForCopy()) {
+                return;
+            }
+            const uno::Reference<css::frame::XModel> model(source->component, uno::UNO_QUERY_THROW);
+            const uno::Reference<css::datatransfer::XTransferableSupplier> supplier(
+                model->getCurrentController(), uno::UNO_QUERY_THROW);
+            transferable = supplier->getTransferable();
+        });
         if (transferable.is()) {
             story.paste(transferable);
         }

@@ -10,12 +10,25 @@
 #include "docx/DurableReplace.h"
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
+#include "word/office/HeldOfficeDocuments.h"
 #include "word/office/OfficeSession.h"
 #include "word/office/OfficeStory.h"
 
 namespace folioset::word::office {
 
 class OfficeDocument;
+
+// Refuses, with an Error on `path` naming the link, a document through which a file stored with
+// `storeFilter` would take in the bytes of a file on disk; the document is then closed.
+void refuseOutsideLink(OfficeSession& session,
+                       const uno::Reference<css::lang::XComponent>& document,
+                       const std::string& path, std::string_view storeFilter);
+
+// Stores `component` with `filter` over the file at `path` through the durable replace: whole or
+// not at all, and only while the file is still the version `expected`, when given.
+void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComponent>& component,
+                   const std::string& filter, const std::string& path,
+                   const std::optional<docx::FileIdentity>& expected);
 
 class OfficeSelection final : public Selection {
   public:
@@ -39,9 +52,11 @@ class OfficeDocument final : public Document,
                              public Pane,
                              public View {
   public:
-    // Loads the document; raises Error when the office cannot open it or cannot save it back
-    // in its own format.
-    OfficeDocument(OfficeSession& session, Clipboard& clipboard, const std::string& path);
+    // Loads the document, or continues from the one `held` kept for its path; raises Error
+    // when the office cannot open it or cannot save it back in its own format. A save to its
+    // own path while `held` holds it is kept there instead of stored.
+    OfficeDocument(OfficeSession& session, Clipboard& clipboard, HeldOfficeDocuments& held,
+                   const std::string& path);
     ~OfficeDocument() override;
 
     PageSetup& pageSetup() override { return *this; }
@@ -68,6 +83,7 @@ class OfficeDocument final : public Document,
 
     OfficeSession& session_;
     Clipboard& clipboard_;
+    HeldOfficeDocuments& held_;
     std::string path_;
     uno::Reference<css::lang::XComponent> component_;
     std::string filter_;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -53,7 +54,8 @@ void forget(pid_t pid) {
 
 } // namespace
 
-OfficeProcess::OfficeProcess(const std::string& program, const std::string& profile) {
+OfficeProcess::OfficeProcess(const std::string& program, const std::string& profile,
+                             const std::string& temporaryFolder) {
     static std::atomic<int> counter{0};
     pipeName_ =
         std::string(kProfilePrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -74,6 +76,22 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    // The office's temporary files go into its profile, and with it, never into the user's
+    // temporary folder. Made before the fork: the child may only call what is safe there.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        if (!entry.starts_with("TMPDIR=") && !entry.starts_with("TMP=") &&
+            !entry.starts_with("TEMP=")) {
+            environment.emplace_back(entry);
+        }
+    }
+    environment.push_back("TMPDIR=" + temporaryFolder);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
 
     core::doOnEndingSignals<endOffices>();
     const pid_t parent = getpid();
@@ -98,7 +116,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
         }
         // The profile's first start ends with a request to start again (exit 81), which the
         // start script would do; the connection loop starts a new process instead.
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     remember(pid_);
@@ -115,6 +133,17 @@ bool OfficeProcess::exited(int* status) {
     return reaped_;
 }
 
+bool OfficeProcess::waitForExit(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!exited()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 void OfficeProcess::kill() {
     if (!reaped_) {
         ::kill(pid_, SIGKILL);
@@ -124,10 +153,7 @@ void OfficeProcess::kill() {
 OfficeProcess::~OfficeProcess() {
     if (!exited()) {
         ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 50 && !exited(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!exited()) {
+        if (!waitForExit(std::chrono::seconds(1))) {
             ::kill(pid_, SIGKILL);
             waitpid(pid_, &status_, 0);
             reaped_ = true;

@@ -4,6 +4,7 @@
 // name nobody else uses, so it never meets an office the user has open. It dies with Folioset:
 // when this object goes, on Ctrl-C or a termination signal, and when Folioset itself is killed.
 
+#include <chrono>
 #include <string>
 
 #include <sys/types.h>
@@ -15,8 +16,10 @@ namespace folioset::word::office {
 class OfficeProcess {
   public:
     // Starts `program` (soffice.bin) listening on a new pipe; raises Error when it cannot be
-    // started. `profile` is the profile folder, kept across restarts of one run.
-    OfficeProcess(const std::string& program, const std::string& profile);
+    // started. `profile` is the profile folder, kept across restarts of one run, and
+    // `temporaryFolder` the office's $TMPDIR, which goes with it.
+    OfficeProcess(const std::string& program, const std::string& profile,
+                  const std::string& temporaryFolder);
     // Ends the office: asked first, then killed when it does not answer.
     ~OfficeProcess();
     OfficeProcess(const OfficeProcess&) = delete;
@@ -27,6 +30,8 @@ class OfficeProcess {
 
     // True once the process has ended; `status` is its wait status.
     bool exited(int* status = nullptr);
+    // Waits up to `limit` for the process to end; true when it has.
+    bool waitForExit(std::chrono::milliseconds limit);
     // Kills it at once; safe from another thread.
     void kill();
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -94,7 +95,20 @@ void discard(const std::string& path, int lock) {
 } // namespace
 
 std::string profileUrl(const std::string& path) {
-    return "file://" + path;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || std::strchr("/-._~", c) != nullptr) {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 15];
+        }
+    }
+    return url;
 }
 
 std::string instancePipeSocket(const std::string& folder, const std::string& path) {
@@ -185,6 +199,11 @@ OfficeProfile::OfficeProfile(const std::string& folder) {
     lock_ = lockProfile(path_);
     std::error_code error;
     fs::create_directories(path_ + "/user", error);
+    for (const std::string& own : {temporaryPath(), documentsPath()}) {
+        if (!error) {
+            fs::create_directory(own, error);
+        }
+    }
     std::ofstream registry(path_ + "/user/registrymodifications.xcu");
     registry << kRegistry;
     registry.close();

@@ -19,6 +19,10 @@ class OfficeProfile {
     OfficeProfile& operator=(const OfficeProfile&) = delete;
 
     const std::string& path() const { return path_; }
+    // Where the office keeps its temporary files, and where it reads private copies of the
+    // documents: both go with the profile.
+    std::string temporaryPath() const { return path_ + "/tmp"; }
+    std::string documentsPath() const { return path_ + "/documents"; }
 
   private:
     std::string path_;
@@ -40,7 +44,8 @@ std::string pipeSocket(const std::string& folder, const std::string& name);
 // that no longer runs. Returns how many were removed; never raises.
 int removeStalePipes(const std::string& folder);
 
-// The URL the office is given for the profile folder at `path`.
+// The URL the office is given for the profile folder at `path`, every byte that is not plainly
+// part of a path percent-encoded (a space, '#', '%', non-ASCII).
 std::string profileUrl(const std::string& path);
 // The socket of the single-instance pipe an office makes for the profile folder at `path`.
 // LibreOffice names it after a digest of the profile's URL and leaves it behind when it ends,

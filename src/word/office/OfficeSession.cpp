@@ -1,6 +1,8 @@
 #include "word/office/OfficeSession.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -13,10 +15,16 @@
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <fcntl.h>
 #include <osl/file.hxx>
+#include <rtl/ref.hxx>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/Error.h"
+#include "docx/DurableReplace.h"
+#include "word/office/OfficeStreams.h"
 
 namespace folioset::word::office {
 
@@ -25,6 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kStartLimit = 60s;
+constexpr auto kTerminateLimit = 10s;
 // LibreOffice asks to be started again after it made a new profile.
 constexpr int kRestartRequested = 81;
 
@@ -41,6 +50,52 @@ uno::Reference<uno::XComponentContext> localContext() {
     }
     return context;
 }
+
+// The key a document's private copy is kept under: the office's own identity of the object.
+uno::XInterface* identity(const uno::Reference<css::lang::XComponent>& document) {
+    const uno::Reference<uno::XInterface> object(document, uno::UNO_QUERY);
+    return object.get();
+}
+
+// Removes a private copy and the folder made for it.
+void removeCopy(const std::string& copy) {
+    unlink(copy.c_str());
+    rmdir(std::filesystem::path(copy).parent_path().c_str());
+}
+
+std::string readFailure(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return "the file cannot be read (permission denied); check its permissions";
+    case ENOENT:
+    case ENOTDIR:
+        return "the file does not exist";
+    default:
+        return std::string("the file cannot be read (") + std::strerror(err) + ")";
+    }
+}
+
+// What the office said, for a user: " (its reason)" without the source file and line the
+// office appends, or nothing when that is all it said.
+std::string officeReason(const rtl::OUString& message) {
+    std::string reason = utf8(message);
+    for (const char* where : {" at ./", " at /", "\n"}) {
+        if (const auto at = reason.find(where); at != std::string::npos) {
+            reason.erase(at);
+        }
+    }
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '.' ||
+                               reason.back() == ':' || reason.back() == '\n')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
 
 } // namespace
 
@@ -89,10 +144,16 @@ OfficeSession::~OfficeSession() {
     wake_.notify_all();
     watchdog_.join();
     if (desktop_.is() && process_ && !process_->exited()) {
+        // Asked to end, the office removes what it made and exits on its own; a signal comes
+        // only when it does not.
+        bool ending = true;
         try {
-            desktop_->terminate();
+            ending = desktop_->terminate();
         } catch (const uno::Exception&) {
-            // The process is ended below either way.
+            // The connection may go before the answer comes.
+        }
+        if (ending) {
+            process_->waitForExit(kTerminateLimit);
         }
     }
     desktop_.clear();
@@ -161,7 +222,8 @@ void OfficeSession::start(const std::string& path) {
     std::unique_ptr<OfficeProcess> process;
     uno::Reference<uno::XComponentContext> remote;
     for (int attempt = 0; attempt < 3 && !remote.is(); ++attempt) {
-        process = std::make_unique<OfficeProcess>(settings_.program, profile_->path());
+        process = std::make_unique<OfficeProcess>(settings_.program, profile_->path(),
+                                                  profile_->temporaryPath());
         const std::string url =
             "uno:pipe,name=" + process->pipeName() + ";urp;StarOffice.ComponentContext";
         int status = 0;
@@ -248,12 +310,57 @@ void OfficeSession::failed(const std::string& path, const rtl::OUString& message
                                   : "LibreOffice stopped while working on this document; the "
                                     "document was left unchanged");
         }
-        throw Error(path, "LibreOffice could not edit the document (" + utf8(message) +
-                              "); it was left unchanged");
+        throw Error(path, "LibreOffice could not edit the document" + officeReason(message) +
+                              "; it was left unchanged");
     }
 }
 
+std::string OfficeSession::privateCopy(const std::string& path) {
+    const int source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        throw Error(path, readFailure(errno));
+    }
+    const FileCloser sourceCloser{source};
+    struct stat status {};
+    if (fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw Error(path, "this is not a regular file; only document files can be edited");
+    }
+    // A folder of its own keeps the document's name, which the office's type detection reads.
+    const std::string folder = profile_->documentsPath() + "/" + std::to_string(++copyCount_);
+    if (mkdir(folder.c_str(), 0700) != 0) {
+        throw Error(path, "a private copy for LibreOffice cannot be made (" +
+                              std::string(std::strerror(errno)) +
+                              "); check that the temporary folder is writable and not full");
+    }
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string copy = folder + "/" + (name.empty() ? "document" : name);
+    const int target = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (target < 0) {
+        throw Error(path, "a private copy for LibreOffice cannot be made (" +
+                              std::string(std::strerror(errno)) + ")");
+    }
+    const FileCloser targetCloser{target};
+    for (;;) {
+        const ssize_t copied = copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+        if (copied == 0) {
+            break;
+        }
+        if (copied < 0) {
+            const int err = errno;
+            removeCopy(copy);
+            throw Error(path, err == ENOSPC
+                                  ? "a private copy for LibreOffice cannot be made: the "
+                                    "temporary folder's disk is full; free some space and try "
+                                    "again"
+                                  : "a private copy for LibreOffice cannot be made (" +
+                                        std::string(std::strerror(err)) + ")");
+        }
+    }
+    return copy;
+}
+
 uno::Reference<css::lang::XComponent> OfficeSession::load(const std::string& path) {
+    const std::string copy = privateCopy(path);
     const uno::Reference<css::frame::XComponentLoader> loader(desktop_, uno::UNO_QUERY_THROW);
     const uno::Sequence<css::beans::PropertyValue> args = properties({
         property("Hidden", uno::Any(true)),
@@ -263,39 +370,63 @@ uno::Reference<css::lang::XComponent> OfficeSession::load(const std::string& pat
     });
     uno::Reference<css::lang::XComponent> document;
     try {
-        document = loader->loadComponentFromURL(fileUrl(path), ou("_blank"), 0, args);
+        document = loader->loadComponentFromURL(fileUrl(copy), ou("_blank"), 0, args);
     } catch (const css::lang::IllegalArgumentException&) {
         document.clear();
     } catch (const css::io::IOException&) {
         document.clear();
+    } catch (...) {
+        removeCopy(copy);
+        throw;
     }
     if (!document.is()) {
+        removeCopy(copy);
         throw Error(path, "LibreOffice cannot open the document: it is damaged, protected by a "
                           "password, or not a text document");
     }
+    copies_[identity(document)] = copy;
     return document;
 }
 
-void OfficeSession::store(const uno::Reference<css::lang::XComponent>& document,
+void OfficeSession::store(const uno::Reference<css::lang::XComponent>& document, int fd,
                           const std::string& path, const std::string& filter) {
     const uno::Reference<css::frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
+    const rtl::Reference<FileOutputStream> output(new FileOutputStream(fd));
     const uno::Sequence<css::beans::PropertyValue> args = properties({
         property("FilterName", uno::Any(ou(filter))),
-        property("Overwrite", uno::Any(true)),
+        property("OutputStream", uno::Any(uno::Reference<css::io::XOutputStream>(output.get()))),
     });
-    storable->storeToURL(fileUrl(path), args);
+    try {
+        storable->storeToURL(ou("private:stream"), args);
+    } catch (const uno::Exception&) {
+        if (output->error() != 0) {
+            throw Error(path, docx::writeFailure(output->error()));
+        }
+        throw;
+    }
+    if (output->error() != 0) {
+        throw Error(path, docx::writeFailure(output->error()));
+    }
 }
 
 void OfficeSession::close(const uno::Reference<css::lang::XComponent>& document) noexcept {
+    if (!document.is()) {
+        return;
+    }
+    const auto copy = copies_.find(identity(document));
     try {
         const uno::Reference<css::util::XCloseable> closeable(document, uno::UNO_QUERY);
         if (closeable.is()) {
             closeable->close(true);
-        } else if (document.is()) {
+        } else {
             document->dispose();
         }
     } catch (...) {
         // A document of an office that is gone needs no closing.
+    }
+    if (copy != copies_.end()) {
+        removeCopy(copy->second);
+        copies_.erase(copy);
     }
 }
 

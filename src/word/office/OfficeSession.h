@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,13 +38,18 @@ class OfficeSession {
     // call starts a new one.
     void guard(const std::string& path, const std::function<void()>& work);
 
-    // Loads a document hidden, with macros and links left alone. Call inside guard.
+    // Loads a private copy of the document, hidden, with macros and links left alone: the
+    // office keeps whatever files it makes for a document (locks, temporary copies) in its own
+    // folder, never beside the document, and a relative link names nothing of the user's
+    // folder. Raises Error when the file cannot be read. Call inside guard.
     uno::Reference<css::lang::XComponent> load(const std::string& path);
-    // Stores the document with `filter` at `path`. Call inside guard.
-    void store(const uno::Reference<css::lang::XComponent>& document, const std::string& path,
-               const std::string& filter);
-    // Closes without saving; never raises.
-    static void close(const uno::Reference<css::lang::XComponent>& document) noexcept;
+    // Stores the document with `filter` into the open file `fd`, written from its start; a
+    // write that fails raises Error on `path` with the reason ("the disk is full"). Call inside
+    // guard.
+    void store(const uno::Reference<css::lang::XComponent>& document, int fd,
+               const std::string& path, const std::string& filter);
+    // Closes without saving and removes the document's private copy; never raises.
+    void close(const uno::Reference<css::lang::XComponent>& document) noexcept;
 
     // How many offices were started, and the time they took to answer.
     int startCount() const { return startCount_; }
@@ -53,6 +59,8 @@ class OfficeSession {
 
   private:
     void start(const std::string& path);
+    // Copies the file at `path` into the profile, where the office may read it.
+    std::string privateCopy(const std::string& path);
     void dropOffice();
     // The Error for what the office raised; an office that died or hung is dropped first.
     [[noreturn]] void failed(const std::string& path, const rtl::OUString& message, bool disposed);
@@ -62,6 +70,9 @@ class OfficeSession {
     std::optional<OfficeProfile> profile_;
     std::unique_ptr<OfficeProcess> process_;
     uno::Reference<css::frame::XDesktop2> desktop_;
+    // The private copy of each open document, removed when it closes.
+    std::map<uno::XInterface*, std::string> copies_;
+    int copyCount_ = 0;
     int startCount_ = 0;
     std::chrono::duration<double> startTime_{0};
 

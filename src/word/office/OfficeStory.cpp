@@ -1,5 +1,6 @@
 #include "word/office/OfficeStory.h"
 
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -34,6 +35,36 @@ template <typename T> T get(const uno::Reference<css::beans::XPropertySet>& set,
     return value;
 }
 
+// Sets the switch `name` of a page style. Set alone, a header or footer switch makes LibreOffice
+// share the first page's stories again and copy the other pages' story over page 1's, which
+// loses a first page's own header or footer. So while the style shows a header or a footer, the
+// switch is set in one call with the style's "FirstIsShared" as it stands, given after it: the
+// office applies the values in the order given, and the first page's setting has the last word.
+// With neither shown there is no story to keep, and "FirstIsShared" reads as a default.
+void setKeepingFirstPage(const uno::Reference<css::beans::XPropertySet>& style, const char* name,
+                         bool value) {
+    if (!get<bool>(style, "HeaderIsOn") && !get<bool>(style, "FooterIsOn")) {
+        style->setPropertyValue(rtl::OUString::createFromAscii(name), uno::Any(value));
+        return;
+    }
+    const bool firstShared = get<bool>(style, "FirstIsShared");
+    const uno::Reference<css::beans::XMultiPropertySet> multi(style, uno::UNO_QUERY_THROW);
+    uno::Sequence<rtl::OUString> names(2);
+    names.getArray()[0] = rtl::OUString::createFromAscii(name);
+    names.getArray()[1] = ou("FirstIsShared");
+    uno::Sequence<uno::Any> values(2);
+    values.getArray()[0] <<= value;
+    values.getArray()[1] <<= firstShared;
+    multi->setPropertyValues(names, values);
+}
+
+// The property of the story page 1 shows, as the style stands now.
+rtl::OUString firstPageText(const uno::Reference<css::beans::XPropertySet>& style, StoryKind kind) {
+    const char* prefix = kind == StoryKind::Header ? "Header" : "Footer";
+    return rtl::OUString::createFromAscii(prefix) +
+           ou(get<bool>(style, "FirstIsShared") ? "Text" : "TextFirst");
+}
+
 } // namespace
 
 void shareLeftAndRightPages(const uno::Reference<css::lang::XComponent>& document) {
@@ -43,7 +74,7 @@ void shareLeftAndRightPages(const uno::Reference<css::lang::XComponent>& documen
                                                              uno::UNO_QUERY_THROW);
         for (const char* side : {"HeaderIsShared", "FooterIsShared"}) {
             if (!get<bool>(style, side)) {
-                style->setPropertyValue(rtl::OUString::createFromAscii(side), uno::Any(true));
+                setKeepingFirstPage(style, side, true);
             }
         }
     }
@@ -57,11 +88,8 @@ OfficeStory::OfficeStory(uno::Reference<css::lang::XComponent> document, StoryKi
         textDocument->getText()->createTextCursor(), uno::UNO_QUERY_THROW);
     const auto styleName = get<rtl::OUString>(start, "PageStyleName");
     pageStyle_.set(pageStyles(document_)->getByName(styleName), uno::UNO_QUERY_THROW);
-    const char* prefix = kind_ == StoryKind::Header ? "Header" : "Footer";
-    const bool firstShared = get<bool>(pageStyle_, "FirstIsShared");
-    textProperty_ = rtl::OUString::createFromAscii(prefix) + ou(firstShared ? "Text" : "TextFirst");
     if (get<bool>(pageStyle_, kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn")) {
-        pageStyle_->getPropertyValue(textProperty_) >>= text_;
+        pageStyle_->getPropertyValue(firstPageText(pageStyle_, kind_)) >>= text_;
     }
     if (text_.is()) {
         cursor_ = text_->createTextCursor();
@@ -73,9 +101,8 @@ void OfficeStory::ensureText() {
     if (text_.is()) {
         return;
     }
-    pageStyle_->setPropertyValue(ou(kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn"),
-                                 uno::Any(true));
-    pageStyle_->getPropertyValue(textProperty_) >>= text_;
+    setKeepingFirstPage(pageStyle_, kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn", true);
+    pageStyle_->getPropertyValue(firstPageText(pageStyle_, kind_)) >>= text_;
     if (!text_.is()) {
         throw uno::RuntimeException(ou("the page style has no header or footer text"));
     }

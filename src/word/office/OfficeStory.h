@@ -39,7 +39,6 @@ class OfficeStory {
     uno::Reference<css::lang::XComponent> document_;
     StoryKind kind_;
     uno::Reference<css::beans::XPropertySet> pageStyle_;
-    rtl::OUString textProperty_;
     uno::Reference<css::text::XText> text_;
     uno::Reference<css::text::XTextCursor> cursor_;
     bool wholeStory_ = false;

@@ -1,0 +1,166 @@
+// Both sides of an office document in one load and one store, or neither: a side that fails
+// leaves the file byte-identical, and turning a header on keeps the first page's own stories.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "OfficeCheck.h"
+#include "OfficeTestFiles.h"
+#include "headerfooter/BatchApply.h"
+#include "headerfooter/Word1.h"
+#include "support/TempDir.h"
+#include "word/office/MixedApplication.h"
+#include "word/transfer/DocxStoryTransfer.h"
+
+namespace folioset::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using headerfooter::HeaderFooterAction;
+using headerfooter::HeaderFooterOptions;
+using ::testing::HasSubstr;
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class PathList : public headerfooter::DocumentList {
+  public:
+    explicit PathList(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+    int count() const override { return static_cast<int>(paths_.size()); }
+    std::string itemText(int position) const override {
+        return paths_.at(static_cast<std::size_t>(position - 1));
+    }
+
+  private:
+    std::vector<std::string> paths_;
+};
+
+class FailureView : public headerfooter::ApplyView {
+  public:
+    void setMousePointer(int) override {}
+    void setProgressValue(float) override {}
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void reportFailure(const std::string&, const Error& error,
+                       const std::string& stopped) override {
+        failures.push_back(std::string(error.what()) + " | " + stopped);
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> failures;
+};
+
+class OfficeBothSidesTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        factory_ = new word::office::MixedApplicationFactory(word::makeDocxStoryTransfer());
+        check_ = new OfficeCheck();
+    }
+    static void TearDownTestSuite() {
+        delete factory_;
+        delete check_;
+    }
+
+    std::string copyOf(const std::string& file, const std::string& name) {
+        const std::string target = dir_.file(name);
+        fs::copy_file(testData(file), target);
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        return target;
+    }
+
+    headerfooter::ApplyResult apply(const std::vector<std::string>& paths,
+                                    const HeaderFooterOptions& options, FailureView& view) {
+        headerfooter::Word1 word1(*factory_, messageBox_, processes_);
+        return headerfooter::BatchApply(word1, PathList(paths), headerfooter::FixedOptions(options),
+                                        view);
+    }
+
+    static word::office::MixedApplicationFactory* factory_;
+    static OfficeCheck* check_;
+    NullMessageBox messageBox_;
+    NoProcesses processes_;
+    TempDir dir_;
+};
+
+word::office::MixedApplicationFactory* OfficeBothSidesTest::factory_ = nullptr;
+OfficeCheck* OfficeBothSidesTest::check_ = nullptr;
+
+const char* const kFirstPageOwnFooter[] = {"legacy/made__first-page-own-footer.odt",
+                                           "legacy/made__first-page-own-footer.doc",
+                                           "legacy/made__first-page-own-footer.rtf"};
+
+// A header turned on where the style had none: page 1 keeps its own footer, and the new header
+// is page 1's.
+TEST_F(OfficeBothSidesTest, TurningAHeaderOnKeepsTheFirstPagesOwnFooter) {
+    for (const char* file : kFirstPageOwnFooter) {
+        SCOPED_TRACE(file);
+        const std::string target = copyOf(file, fs::path(file).filename().string());
+        const DocumentReading before = check_->read(target);
+        ASSERT_EQ(before.footer, "First page footer");
+        ASSERT_EQ(before.header, "");
+
+        FailureView view;
+        apply({target}, {{HeaderFooterAction::Append, " HQX", ""}, {}}, view);
+        ASSERT_THAT(view.messages, ::testing::ElementsAre("Done."));
+
+        const DocumentReading after = check_->read(target);
+        EXPECT_EQ(after.footer, "First page footer");
+        EXPECT_EQ(after.header, " HQX");
+        EXPECT_EQ(after.body, before.body);
+    }
+}
+
+// Both sides in one store: an RTF whose first page has its own stories keeps page 1's header
+// when both sides are edited (a second store of the office's own RTF lost it).
+TEST_F(OfficeBothSidesTest, BothSidesLandOnTheFirstPageInOneStore) {
+    for (const char* file : kFirstPageOwnFooter) {
+        SCOPED_TRACE(file);
+        const std::string target = copyOf(file, fs::path(file).filename().string());
+        FailureView view;
+        apply({target},
+              {{HeaderFooterAction::Replace, "HQX", ""}, {HeaderFooterAction::Append, " FQX", ""}},
+              view);
+        ASSERT_THAT(view.messages, ::testing::ElementsAre("Done."));
+        const DocumentReading after = check_->read(target);
+        EXPECT_EQ(after.header, "HQX");
+        EXPECT_EQ(after.footer, "First page footer FQX");
+    }
+}
+
+// A footer side that fails, after the header's edit was made in the office: the document is
+// byte-identical, and the message says it was not changed.
+TEST_F(OfficeBothSidesTest, AFailedFooterLeavesTheDocumentAsItWas) {
+    const std::string damaged = dir_.file("damaged.docx");
+    std::ofstream(damaged) << "PK\x03\x04 not a package";
+    for (const char* file :
+         {"legacy/header-field.doc", "legacy/tika__testRTF.rtf", "legacy/tika__testFooter.odt"}) {
+        SCOPED_TRACE(file);
+        const std::string target = copyOf(file, fs::path(file).filename().string());
+        const std::string before = bytesOf(target);
+        FailureView view;
+        const auto result = apply({target},
+                                  {{HeaderFooterAction::Append, " HX", ""},
+                                   {HeaderFooterAction::UseFromFile, "", damaged}},
+                                  view);
+        EXPECT_EQ(result.outcome, headerfooter::ApplyOutcome::Stopped);
+        EXPECT_EQ(bytesOf(target), before);
+        ASSERT_EQ(view.failures.size(), 1U);
+        EXPECT_THAT(view.failures[0], HasSubstr("Document 1 was not changed."));
+    }
+    // Nothing of the office's or of the saves is left beside the documents.
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.ends_with(".doc") || name.ends_with(".rtf") || name.ends_with(".odt") ||
+                    name == "damaged.docx")
+            << name;
+    }
+}
+
+} // namespace
+} // namespace folioset::testing
