@@ -138,20 +138,47 @@ void removeStaleTemporaries(const std::string& folder) {
 }
 
 // A new temporary file beside the target, created and locked; its path goes to `temp`.
-int createTemporary(const std::string& path, const std::string& folder, std::string& temp) {
+// A new name for a temporary file in `folder`.
+std::string temporaryName(const std::string& folder) {
     static std::mutex mutex;
     static std::mt19937_64 random{std::random_device{}()};
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = temporaryPrefix;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            for (int i = 0; i < 8; ++i) {
-                name.push_back(letters[random() % (sizeof letters - 1)]);
-            }
+    std::string name = temporaryPrefix;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (int i = 0; i < 8; ++i) {
+            name.push_back(letters[random() % (sizeof letters - 1)]);
         }
-        name += temporarySuffix;
-        temp = folder + "/" + name;
+    }
+    return folder + "/" + name + temporarySuffix;
+}
+
+// A file without a name in `folder`, where the file system has them: whatever ends the process
+// while the new content is written and flushed, even a kill, leaves nothing behind. -1 where
+// the file system makes only named files.
+int createUnnamed(const std::string& path, const std::string& folder) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+        throw Error(path, writeFailure(errno));
+    }
+    // Locked before it has a name, so that another run's sweep never takes it for a dead one.
+    if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives the unnamed file `fd` the name `temp`.
+bool nameUnnamed(int fd, const std::string& temp) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+           linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+int createTemporary(const std::string& path, const std::string& folder, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = temporaryName(folder);
         const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) {
@@ -353,6 +380,16 @@ FileIdentity PendingReplace::putInPlace() {
         throw Error(path_, "another program changed the document while it was being edited, so "
                            "this edit was not saved; run it again on the new version");
     }
+    if (temp_.empty()) {
+        // The new content gets a name only now, for the moment until the rename.
+        std::string named = temporaryName(folder_);
+        if (!nameUnnamed(fd_, named)) {
+            const int err = errno;
+            unlink(named.c_str());
+            throw Error(path_, writeFailure(err));
+        }
+        temp_ = std::move(named);
+    }
     if (rename(temp_.c_str(), target_.c_str()) != 0) {
         throw Error(path_, writeFailure(errno));
     }
@@ -422,8 +459,11 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     pending.inode_ = st.st_ino;
     pending.links_ = st.st_nlink;
     core::doOnEndingSignals<removeTemporaries>();
-    pending.fd_ = createTemporary(path, folder, pending.temp_);
-    pending.slot_ = rememberTemporary(pending.temp_);
+    pending.fd_ = createUnnamed(path, folder);
+    if (pending.fd_ < 0) {
+        pending.fd_ = createTemporary(path, folder, pending.temp_);
+        pending.slot_ = rememberTemporary(pending.temp_);
+    }
     const int fd = pending.fd_;
     write(fd);
     int err = 0;

@@ -39,23 +39,29 @@ std::vector<std::string> documentsOpenElsewhere(const std::vector<std::string>& 
     return open;
 }
 
-std::string wordQuestion(const std::vector<std::string>& openElsewhere) {
+std::string wordQuestion(const std::vector<std::string>& openElsewhere,
+                         const std::string& running) {
     const std::string_view question = kWordMayBeOpenQuestion;
-    if (openElsewhere.empty()) {
+    if (openElsewhere.empty() && running.empty()) {
         return std::string(question);
     }
     constexpr std::string_view ask = "Would you like to proceed anyway?";
     std::string text(question.substr(0, question.size() - ask.size()));
-    text += "These documents are open in another program, which would save its own copy over "
-            "the edit:\r\n";
-    constexpr std::size_t shown = 10;
-    for (std::size_t i = 0; i < openElsewhere.size() && i < shown; ++i) {
-        text += openElsewhere[i] + "\r\n";
+    if (!running.empty()) {
+        text += running + "\r\n\r\n";
     }
-    if (openElsewhere.size() > shown) {
-        text += "and " + std::to_string(openElsewhere.size() - shown) + " more.\r\n";
+    if (!openElsewhere.empty()) {
+        text += "These documents are open in another program, which would save its own copy "
+                "over the edit:\r\n";
+        constexpr std::size_t shown = 10;
+        for (std::size_t i = 0; i < openElsewhere.size() && i < shown; ++i) {
+            text += openElsewhere[i] + "\r\n";
+        }
+        if (openElsewhere.size() > shown) {
+            text += "and " + std::to_string(openElsewhere.size() - shown) + " more.\r\n";
+        }
+        text += "\r\n";
     }
-    text += "\r\n";
     text += ask;
     return text;
 }

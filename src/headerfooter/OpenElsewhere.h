@@ -13,7 +13,9 @@ namespace folioset::headerfooter {
 // The documents of `paths` with such a lock file beside them, in the order given.
 std::vector<std::string> documentsOpenElsewhere(const std::vector<std::string>& paths);
 
-// The Word question, naming `openElsewhere` when there are any; otherwise its text as it is.
-std::string wordQuestion(const std::vector<std::string>& openElsewhere);
+// The Word question, naming the word processor found running (`running`, a sentence, or empty)
+// and `openElsewhere` when there are any; otherwise its text as it is.
+std::string wordQuestion(const std::vector<std::string>& openElsewhere,
+                         const std::string& running = {});
 
 } // namespace folioset::headerfooter

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace folioset::headerfooter {
 
 namespace {
@@ -66,6 +68,18 @@ std::vector<ProcessInfo> ProcProcessSource::processes() const {
             process.comm.pop_back();
         }
         process.args = splitArguments(cmdline);
+        process.pid = std::stoi(name);
+        struct stat folder {};
+        if (stat(entry.path().c_str(), &folder) == 0) {
+            process.owner = folder.st_uid;
+        }
+        // The state follows the command name, which ends with the last ')'.
+        std::string stat;
+        if (readWholeFile(entry.path() / "stat", stat)) {
+            const auto end = stat.rfind(')');
+            process.zombie = end != std::string::npos && end + 2 < stat.size() &&
+                             (stat[end + 2] == 'Z' || stat[end + 2] == 'X');
+        }
         result.push_back(std::move(process));
     }
     return result;

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace folioset::headerfooter {
 
 // One running process as the system names it: the short command name (at most 15 characters
-// on Linux) and the command line's arguments, either of which may be empty.
+// on Linux) and the command line's arguments, either of which may be empty; its number, owner
+// and whether it has ended and only waits to be reaped, where they are known.
 struct ProcessInfo {
     std::string comm;
     std::vector<std::string> args;
+    int pid = 0;
+    std::optional<unsigned> owner{};
+    bool zombie = false;
 };
 
 class ProcessSource {

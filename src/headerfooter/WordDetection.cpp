@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include <unistd.h>
+
 #include "headerfooter/OpenElsewhere.h"
 #include "word/office/ProfileName.h"
 
@@ -54,6 +56,42 @@ bool isWineLoader(std::string_view name) {
     return toLower(name).starts_with("wine");
 }
 
+// Another user's office holds none of this user's documents open, and a process that has ended
+// holds nothing.
+bool isLiveProcessOfThisUser(const ProcessInfo& process) {
+    return !process.zombie && (!process.owner || *process.owner == geteuid());
+}
+
+// What the user knows the program by.
+std::string productName(const ProcessInfo& process) {
+    const std::string comm = toLower(process.comm);
+    std::string program = process.args.empty() ? comm : toLower(baseName(process.args[0]));
+    if (isWineLoader(program) && process.args.size() > 1) {
+        program = toLower(baseName(process.args[1]));
+    }
+    for (const std::string& name : {comm, program}) {
+        if (name == "soffice.bin" || name == "soffice.exe") {
+            return "LibreOffice";
+        }
+        if (name == "winword.exe") {
+            return "Microsoft Word";
+        }
+        if (name == "desktopeditors") {
+            return "ONLYOFFICE";
+        }
+        if (name == "abiword") {
+            return "AbiWord";
+        }
+        if (name == "calligrawords") {
+            return "Calligra Words";
+        }
+        if (name == "wps") {
+            return "WPS Writer";
+        }
+    }
+    return "A word processor";
+}
+
 } // namespace
 
 bool isWordProcessor(const ProcessInfo& process) {
@@ -75,21 +113,40 @@ bool isWordProcessor(const ProcessInfo& process) {
            isKnownName(baseName(process.args[1]));
 }
 
-bool IsWordRunning(const ProcessSource& processes) noexcept {
+std::optional<ProcessInfo> runningWordProcessor(const ProcessSource& processes) noexcept {
     try {
-        const auto running = processes.processes();
-        return std::any_of(running.begin(), running.end(), isWordProcessor);
+        for (ProcessInfo& process : processes.processes()) {
+            if (isLiveProcessOfThisUser(process) && isWordProcessor(process)) {
+                return std::move(process);
+            }
+        }
     } catch (...) {
-        return false;
+        // Not knowing counts as none running.
     }
+    return std::nullopt;
+}
+
+std::string describeRunning(const ProcessInfo& process) {
+    std::string text = productName(process) + " is running";
+    if (process.pid > 0) {
+        text += " (process " + std::to_string(process.pid) + ")";
+    }
+    return text + ".";
+}
+
+bool IsWordRunning(const ProcessSource& processes) noexcept {
+    return runningWordProcessor(processes).has_value();
 }
 
 bool CheckWordOpen(const ProcessSource& processes, MessageBox& messageBox,
                    const std::vector<std::string>& openElsewhere) {
-    if (openElsewhere.empty() && !IsWordRunning(processes)) {
+    const std::optional<ProcessInfo> running = runningWordProcessor(processes);
+    if (openElsewhere.empty() && !running) {
         return false;
     }
-    const auto answer = messageBox.askYesNo(wordQuestion(openElsewhere), MessageBoxAnswer::Yes);
+    const auto answer = messageBox.askYesNo(
+        wordQuestion(openElsewhere, running ? describeRunning(*running) : std::string()),
+        MessageBoxAnswer::Yes);
     return answer == MessageBoxAnswer::No;
 }
 

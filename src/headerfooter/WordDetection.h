@@ -3,6 +3,7 @@
 #include "headerfooter/MessageBox.h"
 #include "headerfooter/ProcessSource.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ inline constexpr std::string_view kWordMayBeOpenQuestion =
 // True for a desktop word processor that can hold documents open: LibreOffice or OpenOffice,
 // Word under Wine, ONLYOFFICE desktop editors, AbiWord, Calligra Words, WPS Writer.
 bool isWordProcessor(const ProcessInfo& process);
+
+// The first live word processor of the user running Folioset (not one of another user's, not
+// an ended process waiting to be reaped); none when there is none, or when looking fails.
+std::optional<ProcessInfo> runningWordProcessor(const ProcessSource& processes) noexcept;
+
+// "LibreOffice is running (process 1234)."
+std::string describeRunning(const ProcessInfo& process);
 
 // Any failure to look counts as "not running": the probe never raises.
 bool IsWordRunning(const ProcessSource& processes = systemProcesses()) noexcept;

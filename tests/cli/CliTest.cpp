@@ -330,7 +330,7 @@ TEST_P(CliWordQuestionTest, AnswersTheQuestionAsTheSituationAllows) {
     // --yes answers the question, so it is not asked.
     const bool asked = std::find(args.begin(), args.end(), "--yes") == args.end();
     EXPECT_EQ(cli.err.find("Word may be open. It is recommended that you close Word "
-                           "first.\n\nWould you like to proceed anyway?\n") != std::string::npos,
+                           "first.\n\n") != std::string::npos,
               asked)
         << cli.err;
     EXPECT_THAT(cli.err, HasSubstr(GetParam().expectedText));

@@ -85,7 +85,9 @@ TEST_F(SaveGroupTest, NothingIsInPlaceBeforeTheCommitAndEverythingAfter) {
             EXPECT_EQ(testing::readFile(paths[static_cast<size_t>(i)]),
                       before[static_cast<size_t>(i)]);
         }
-        EXPECT_EQ(files().size(), 6u) << "one temporary file beside each document";
+        // The new contents have no name until they are put in place, so nothing is left
+        // beside the documents whatever ends the process, a kill included.
+        EXPECT_EQ(files().size(), 3u);
         EXPECT_TRUE(group.commit().empty());
     }
     for (const auto& path : paths) {
@@ -190,6 +192,26 @@ TEST_F(SaveGroupTest, AnInterruptRemovesThePendingTemporaryFiles) {
         EXPECT_EQ(testing::readFile(b), bBefore);
         EXPECT_EQ(files(), (std::vector<std::string>{"a.docx", "sub/b.docx"}));
     }
+}
+
+// Killed with saves pending, the process leaves the documents as they were and nothing beside
+// them.
+TEST_F(SaveGroupTest, AKillLeavesNoTemporaryFile) {
+    const std::string a = document("a.docx");
+    const std::string before = testing::readFile(a);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveGroup group(false);
+        saveWithPart(group, 1, a, "x");
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(testing::readFile(a), before);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.docx"}));
 }
 
 // A run started with interrupts ignored (a background job, nohup) is not stopped by one, and its

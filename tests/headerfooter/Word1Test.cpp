@@ -222,7 +222,8 @@ TEST_P(CheckWordOpenTest, AsksOnlyWhenAWordProcessorRuns) {
     if (GetParam().expectedAsked) {
         ASSERT_EQ(box.asked.size(), 1U);
         EXPECT_EQ(box.asked[0], "Word may be open. It is recommended that you close Word "
-                                "first.\r\n\r\nWould you like to proceed anyway?");
+                                "first.\r\n\r\nLibreOffice is running.\r\n\r\nWould you "
+                                "like to proceed anyway?");
         EXPECT_EQ(box.defaults[0], MessageBoxAnswer::Yes);
     } else {
         EXPECT_TRUE(box.asked.empty());

@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 namespace folioset::headerfooter {
 namespace {
 
@@ -83,6 +85,36 @@ TEST(ProcProcessSourceTest, ReadsCommAndArgumentsOfNumericFolders) {
     EXPECT_EQ(processes[1].args,
               (std::vector<std::string>{"/usr/lib/libreoffice/program/soffice.bin", "--writer"}));
     EXPECT_TRUE(IsWordRunning(ProcProcessSource(dir.path())));
+}
+
+// Only a live office of the user running Folioset counts, and the question names it: another
+// user's office on a shared machine, or one that has ended and waits to be reaped, holds none
+// of this user's documents.
+TEST(IsWordRunningTest, CountsOnlyLiveProcessesOfThisUserAndNamesThem) {
+    TempDir dir;
+    addProcess(dir.path(), "4242", "soffice.bin\n",
+               std::string("/usr/lib/libreoffice/program/soffice.bin\0", 41));
+    writeFile(dir.path() / "4242" / "stat", "4242 (soffice.bin) Z 1 4242 4242 0");
+    EXPECT_FALSE(IsWordRunning(ProcProcessSource(dir.path())));
+    writeFile(dir.path() / "4242" / "stat", "4242 (soffice.bin) S 1 4242 4242 0");
+    const auto found = runningWordProcessor(ProcProcessSource(dir.path()));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(describeRunning(*found), "LibreOffice is running (process 4242).");
+
+    const folioset::testing::FixedProcesses othersOffice(
+        {{"soffice.bin", {"/usr/lib/libreoffice/program/soffice.bin"}, 17, geteuid() + 1, false}});
+    EXPECT_FALSE(IsWordRunning(othersOffice));
+    folioset::testing::ScriptedMessageBox box(MessageBoxAnswer::No);
+    EXPECT_FALSE(CheckWordOpen(othersOffice, box));
+    EXPECT_TRUE(box.asked.empty());
+
+    const folioset::testing::FixedProcesses ownWord(
+        {{"WINWORD.EXE", {"C:\\Office\\WINWORD.EXE"}, 99, geteuid(), false}});
+    EXPECT_TRUE(CheckWordOpen(ownWord, box));
+    ASSERT_EQ(box.asked.size(), 1U);
+    EXPECT_EQ(box.asked[0], "Word may be open. It is recommended that you close Word first.\r\n\r\n"
+                            "Microsoft Word is running (process 99).\r\n\r\n"
+                            "Would you like to proceed anyway?");
 }
 
 TEST(IsWordRunningTest, NoWordProcessorAmongTheProcesses) {
