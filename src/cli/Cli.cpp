@@ -125,7 +125,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     for (const auto& [side, option] : {std::pair{&commandLine.options.header, "--header-from"},
                                        std::pair{&commandLine.options.footer, "--footer-from"}}) {
         struct stat status {};
-        if (side->action == HeaderFooterAction::UseFromFile &&
+        if (side->action == HeaderFooterAction::UseFromFile && !side->sourcePath.empty() &&
             stat(side->sourcePath.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
             return usageError(err, std::string(option) + " " + side->sourcePath +
                                        ": the file does not exist; name a document that does.");

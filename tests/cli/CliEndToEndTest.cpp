@@ -247,20 +247,28 @@ TEST_F(CliEndToEndTest, AnUnusableSourceFailsBeforeTheTargetIsTouched) {
     const std::string missing = (dir_.path() / "no-such-source.docx").string();
     struct Row {
         std::vector<std::string> args;
+        int status;
         std::string message;
     };
+    // A source that is not there is wrong usage, said once before any document.
     const Row rows[] = {
-        {{"--header-from", missing}, target.string() + ": " + missing + ": "},
-        {{"--footer-from", missing}, target.string() + ": " + missing + ": "},
+        {{"--header-from", missing},
+         kExitUsage,
+         "--header-from " + missing + ": the file does not exist; name a document that does."},
+        {{"--footer-from", missing},
+         kExitUsage,
+         "--footer-from " + missing + ": the file does not exist; name a document that does."},
         {{"--header-from", ""},
+         kExitDocumentFailed,
          target.string() + ": no document was named to take the header from"},
         {{"--footer-from", ""},
+         kExitDocumentFailed,
          target.string() + ": no document was named to take the footer from"},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args = row.args;
         args.push_back(target.string());
-        EXPECT_EQ(run(args), kExitDocumentFailed);
+        EXPECT_EQ(run(args), row.status);
         EXPECT_EQ(testing::readFile(target), targetBytes);
         EXPECT_THAT(err_, HasSubstr("folioset-cli: " + row.message))
             << row.args[0] << " " << row.args[1];

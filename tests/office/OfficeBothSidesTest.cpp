@@ -4,9 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/mount.h>
 
 #include "OfficeCheck.h"
 #include "OfficeTestFiles.h"
@@ -160,6 +165,40 @@ TEST_F(OfficeBothSidesTest, AFailedFooterLeavesTheDocumentAsItWas) {
                     name == "damaged.docx")
             << name;
     }
+}
+
+// On a small file system of its own the disk runs full for real while the office's output is
+// written: the reason says so at once, and the document and its folder are as they were.
+TEST_F(OfficeBothSidesTest, AFullDiskIsReportedAndLeavesNothingBehind) {
+    const std::string mountPoint = dir_.file("small");
+    fs::create_directory(mountPoint);
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no tmpfs could be mounted here (" << std::strerror(errno)
+                     << "); the disk-full test needs root";
+    }
+    const std::string target = mountPoint + "/picture.doc";
+    fs::copy_file(testData("legacy/picture.doc"), target);
+    {
+        // Everything the file system has left is taken.
+        std::ofstream fill(mountPoint + "/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    const std::string before = bytesOf(target);
+    FailureView view;
+    apply({target}, {{HeaderFooterAction::Append, " HX", ""}, {}}, view);
+    const std::string after = bytesOf(target);
+    std::vector<std::string> listing;
+    for (const auto& entry : fs::directory_iterator(mountPoint)) {
+        listing.push_back(entry.path().filename().string());
+    }
+    std::sort(listing.begin(), listing.end());
+    umount2(mountPoint.c_str(), MNT_DETACH);
+    ASSERT_EQ(view.failures.size(), 1U);
+    EXPECT_THAT(view.failures[0], HasSubstr("the disk is full"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(listing, (std::vector<std::string>{"fill", "picture.doc"}));
 }
 
 } // namespace

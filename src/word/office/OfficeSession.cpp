@@ -341,7 +341,22 @@ std::string OfficeSession::privateCopy(const std::string& path) {
     }
     const FileCloser targetCloser{target};
     for (;;) {
-        const ssize_t copied = copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+        ssize_t copied = copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+        if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL)) {
+            // Across file systems, or where the kernel cannot, the bytes go through here.
+            char buffer[1 << 16];
+            copied = read(source, buffer, sizeof buffer);
+            for (ssize_t done = 0; copied > 0 && done < copied;) {
+                const ssize_t written =
+                    write(target, buffer + done, static_cast<std::size_t>(copied - done));
+                if (written <= 0) {
+                    errno = written < 0 ? errno : ENOSPC;
+                    copied = -1;
+                    break;
+                }
+                done += written;
+            }
+        }
         if (copied == 0) {
             break;
         }
