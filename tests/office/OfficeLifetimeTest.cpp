@@ -280,5 +280,28 @@ TEST_F(OfficeLifetimeTest, InterruptedRunEndsItsOffice) {
     }
 }
 
+// A temporary folder whose name a URL must encode (a space, '#'): the office starts, the
+// documents are edited, and its profile and temporary files go with the run.
+TEST_F(OfficeLifetimeTest, AnOddTemporaryFolderWorksAndIsLeftEmpty) {
+    const std::string document = copyOf("legacy/header-field.doc", "odd.doc");
+    const std::string before = bytesOf(document);
+    const fs::path temporary = fs::path(dir_.path()) / "t d#1%41";
+    fs::create_directory(temporary);
+    const pid_t cli = fork();
+    ASSERT_GE(cli, 0);
+    if (cli == 0) {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        freopen("/dev/null", "w", stderr);
+        execl(FOLIOSET_CLI, FOLIOSET_CLI, "--yes", "--header-append", " - x", document.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(cli, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(bytesOf(document), before);
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 } // namespace
 } // namespace folioset::testing
