@@ -137,7 +137,6 @@ void removeStaleTemporaries(const std::string& folder) {
     closedir(dir);
 }
 
-// A new temporary file beside the target, created and locked; its path goes to `temp`.
 // A new name for a temporary file in `folder`.
 std::string temporaryName(const std::string& folder) {
     static std::mutex mutex;
@@ -176,6 +175,7 @@ bool nameUnnamed(int fd, const std::string& temp) {
            linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0;
 }
 
+// A new temporary file beside the target, created and locked; its path goes to `temp`.
 int createTemporary(const std::string& path, const std::string& folder, std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = temporaryName(folder);

@@ -37,23 +37,6 @@ const std::string editableKinds = "only .docx, .docm, .dotx and .dotm documents 
     throw Error(path, "this is an OLE2 compound file, not a Word document; " + editableKinds);
 }
 
-std::string systemReason(int err) {
-    switch (err) {
-    case EACCES:
-    case EPERM:
-        return "the file cannot be read (permission denied); check its permissions";
-    case ENOENT:
-    case ENOTDIR:
-        return "the file does not exist";
-    case ENAMETOOLONG:
-        return "the file name is too long";
-    case ELOOP:
-        return "the path has too many symbolic links";
-    default:
-        return std::string("the file cannot be read (") + std::strerror(err) + ")";
-    }
-}
-
 } // namespace
 
 int openZipPackageFile(const std::string& path) {
@@ -69,7 +52,7 @@ int openZipPackageFile(const std::string& path) {
         if (err == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             throw Error(path, "the file is a symbolic link to a file that does not exist");
         }
-        throw Error(path, systemReason(err));
+        throw Error(path, readFailure(err));
     }
     if (S_ISDIR(st.st_mode)) {
         throw Error(path, "this is a folder, not a document");
@@ -79,14 +62,14 @@ int openZipPackageFile(const std::string& path) {
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw Error(path, systemReason(errno));
+        throw Error(path, readFailure(errno));
     }
     unsigned char magic[8] = {};
     const ssize_t n = pread(fd, magic, sizeof magic, 0);
     if (n < 0) {
         const int err = errno;
         close(fd);
-        throw Error(path, systemReason(err));
+        throw Error(path, readFailure(err));
     }
     const std::string_view head(reinterpret_cast<const char*>(magic), static_cast<size_t>(n));
     if (head.empty()) {
@@ -111,6 +94,23 @@ int openZipPackageFile(const std::string& path) {
         throw Error(path, "the document is damaged: its ZIP structure is not valid");
     }
     throw Error(path, "this is not a Word document (.docx): the file is not a ZIP package");
+}
+
+std::string readFailure(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return "the file cannot be read (permission denied); check its permissions";
+    case ENOENT:
+    case ENOTDIR:
+        return "the file does not exist";
+    case ENAMETOOLONG:
+        return "the file name is too long";
+    case ELOOP:
+        return "the path has too many symbolic links";
+    default:
+        return std::string("the file cannot be read (") + std::strerror(err) + ")";
+    }
 }
 
 } // namespace folioset::docx

@@ -12,4 +12,8 @@ namespace folioset::docx {
 // file header; raises Error naming the file otherwise.
 int openZipPackageFile(const std::string& path);
 
+// The sentence for a file that cannot be opened for reading, from its errno ("the file does not
+// exist").
+std::string readFailure(int err);
+
 } // namespace folioset::docx

@@ -74,11 +74,11 @@ std::vector<ProcessInfo> ProcProcessSource::processes() const {
             process.owner = folder.st_uid;
         }
         // The state follows the command name, which ends with the last ')'.
-        std::string stat;
-        if (readWholeFile(entry.path() / "stat", stat)) {
-            const auto end = stat.rfind(')');
-            process.zombie = end != std::string::npos && end + 2 < stat.size() &&
-                             (stat[end + 2] == 'Z' || stat[end + 2] == 'X');
+        std::string state;
+        if (readWholeFile(entry.path() / "stat", state)) {
+            const auto end = state.rfind(')');
+            process.zombie = end != std::string::npos && end + 2 < state.size() &&
+                             (state[end + 2] == 'Z' || state[end + 2] == 'X');
         }
         result.push_back(std::move(process));
     }

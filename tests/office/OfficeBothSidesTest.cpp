@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <sys/mount.h>
 
@@ -18,6 +17,7 @@
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
@@ -28,13 +28,6 @@ namespace fs = std::filesystem;
 using headerfooter::HeaderFooterAction;
 using headerfooter::HeaderFooterOptions;
 using ::testing::HasSubstr;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class PathList : public headerfooter::DocumentList {
   public:
@@ -73,10 +66,7 @@ class OfficeBothSidesTest : public ::testing::Test {
     }
 
     std::string copyOf(const std::string& file, const std::string& name) {
-        const std::string target = dir_.file(name);
-        fs::copy_file(testData(file), target);
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
-        return target;
+        return copyOfTestData(file, dir_.path(), name);
     }
 
     headerfooter::ApplyResult apply(const std::vector<std::string>& paths,
@@ -147,14 +137,14 @@ TEST_F(OfficeBothSidesTest, AFailedFooterLeavesTheDocumentAsItWas) {
          {"legacy/header-field.doc", "legacy/tika__testRTF.rtf", "legacy/tika__testFooter.odt"}) {
         SCOPED_TRACE(file);
         const std::string target = copyOf(file, fs::path(file).filename().string());
-        const std::string before = bytesOf(target);
+        const std::string before = readFile(target);
         FailureView view;
         const auto result = apply({target},
                                   {{HeaderFooterAction::Append, " HX", ""},
                                    {HeaderFooterAction::UseFromFile, "", damaged}},
                                   view);
         EXPECT_EQ(result.outcome, headerfooter::ApplyOutcome::Stopped);
-        EXPECT_EQ(bytesOf(target), before);
+        EXPECT_EQ(readFile(target), before);
         ASSERT_EQ(view.failures.size(), 1U);
         EXPECT_THAT(view.failures[0], HasSubstr("Document 1 was not changed."));
     }
@@ -185,10 +175,10 @@ TEST_F(OfficeBothSidesTest, AFullDiskIsReportedAndLeavesNothingBehind) {
         while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
         }
     }
-    const std::string before = bytesOf(target);
+    const std::string before = readFile(target);
     FailureView view;
     apply({target}, {{HeaderFooterAction::Append, " HX", ""}, {}}, view);
-    const std::string after = bytesOf(target);
+    const std::string after = readFile(target);
     std::vector<std::string> listing;
     for (const auto& entry : fs::directory_iterator(mountPoint)) {
         listing.push_back(entry.path().filename().string());

@@ -1,6 +1,5 @@
 #include "OfficeCheck.h"
 
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <pugixml.hpp>
 
@@ -10,9 +9,6 @@
 #include "support/TempDir.h"
 #include "word/FirstSection.h"
 #include "word/office/OfficeSession.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace folioset::testing {
 
@@ -81,27 +77,12 @@ DocumentReading OfficeCheck::read(const std::string& path) {
     const std::string docx = folder.file("reading.docx");
     OfficeSession& session = state_->session;
     session.guard(path, [&] {
-        const uno::Reference<css::lang::XComponent> document = session.load(path);
-        const uno::Reference<css::frame::XModel> model(document, uno::UNO_QUERY_THROW);
-        for (const auto& arg : model->getArgs()) {
-            if (arg.Name == "FilterName") {
-                rtl::OUString name;
-                arg.Value >>= name;
-                reading.filter = utf8(name);
-            }
-        }
-        const uno::Reference<css::text::XTextDocument> text(document, uno::UNO_QUERY_THROW);
+        const ClosedAtEnd document(session, session.load(path));
+        reading.filter = loadedFilter(document.component());
+        const uno::Reference<css::text::XTextDocument> text(document.component(),
+                                                            uno::UNO_QUERY_THROW);
         reading.body = utf8(text->getText()->getString());
-        const int fd = open(docx.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        try {
-            session.store(document, fd, docx, "MS Word 2007 XML");
-        } catch (...) {
-            close(fd);
-            session.close(document);
-            throw;
-        }
-        close(fd);
-        session.close(document);
+        session.storeToFile(document.component(), docx, "MS Word 2007 XML");
     });
     const docx::Package package(docx);
     reading.header = storyText(package, word::StoryKind::Header);

@@ -79,10 +79,7 @@ class OfficeEngineTest : public ::testing::TestWithParam<Case> {
     }
 
     std::string copyOf(const std::string& file, const std::string& name) {
-        const std::string target = dir_.file(name);
-        fs::copy_file(testData(file), target);
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
-        return target;
+        return copyOfTestData(file, dir_.path(), name);
     }
 
     static word::office::MixedApplicationFactory* factory_;

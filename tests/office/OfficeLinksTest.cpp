@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "OfficeTestFiles.h"
 #include "core/Error.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
@@ -42,13 +42,6 @@ const std::string kPlaceholder = [] {
     return folder;
 }();
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -67,7 +60,7 @@ std::string utf16(const std::string& ascii) {
 // True when the picture's bytes, as they are or written out in hexadecimal as RTF writes them,
 // are in the file.
 bool holdsTheSecret(const std::string& path) {
-    const std::string bytes = bytesOf(path);
+    const std::string bytes = readFile(path);
     std::string hex;
     for (const char c : std::string(kSecretText)) {
         static constexpr char kHex[] = "0123456789abcdef";
@@ -101,7 +94,7 @@ class OfficeLinksTest : public ::testing::Test {
 
     // A copy of a fixture whose link names the real picture.
     std::string linkedCopy(const std::string& file, const std::string& name) {
-        std::string bytes = bytesOf(testData(file));
+        std::string bytes = readFile(testData(file));
         replaceAll(bytes, kPlaceholder, linkFolder_);
         replaceAll(bytes, utf16(kPlaceholder), utf16(linkFolder_));
         const std::string target = dir_.file(name);
@@ -110,10 +103,7 @@ class OfficeLinksTest : public ::testing::Test {
     }
 
     std::string copyOf(const std::string& file, const std::string& name) {
-        const std::string target = dir_.file(name);
-        fs::copy_file(testData(file), target);
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
-        return target;
+        return copyOfTestData(file, dir_.path(), name);
     }
 
     static word::office::MixedApplicationFactory* factory_;
@@ -144,7 +134,7 @@ TEST_F(OfficeLinksTest, AnRtfPictureFieldIsRefusedAndNamed) {
         const std::string target =
             row.target ? copyOf(row.target, "target-" + fs::path(row.target).filename().string())
                        : rtf;
-        const std::string before = bytesOf(target);
+        const std::string before = readFile(target);
         headerfooter::Word1 word1(*factory_, messageBox_, processes_);
         try {
             if (row.target) {
@@ -158,7 +148,7 @@ TEST_F(OfficeLinksTest, AnRtfPictureFieldIsRefusedAndNamed) {
             EXPECT_EQ(error.path(), rtf);
             EXPECT_THAT(error.what(), HasSubstr("secret.png"));
         }
-        EXPECT_EQ(bytesOf(target), before);
+        EXPECT_EQ(readFile(target), before);
         fs::remove(rtf);
         if (row.target) {
             fs::remove(target);
@@ -175,10 +165,10 @@ TEST_F(OfficeLinksTest, AWordPictureLinkStaysALinkOrIsRefused) {
     EXPECT_FALSE(holdsTheSecret(doc));
 
     const std::string rtf = copyOf("legacy/tika__testRTF.rtf", "target.rtf");
-    const std::string before = bytesOf(rtf);
+    const std::string before = readFile(rtf);
     word1.CopyHeaderFromFile(doc);
     EXPECT_THROW(word1.PasteHeader(rtf), Error);
-    EXPECT_EQ(bytesOf(rtf), before);
+    EXPECT_EQ(readFile(rtf), before);
 }
 
 } // namespace

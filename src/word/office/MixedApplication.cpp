@@ -1,14 +1,9 @@
 #include "word/office/MixedApplication.h"
 
-#include <cerrno>
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "core/Error.h"
-#include "docx/DurableReplace.h"
 #include "docx/FileFormat.h"
 #include "word/office/OfficeDocument.h"
 #include "word/office/OfficeSession.h"
@@ -129,24 +124,9 @@ MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> 
         }
         const TimedDocument timed(*session);
         session->guard(source, [&] {
-            const uno::Reference<css::lang::XComponent> document = session->load(source);
-            refuseOutsideLink(*session, document, source, "MS Word 2007 XML");
-            const int fd = open(docxPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            const int err = errno;
-            try {
-                if (fd < 0) {
-                    throw Error(docxPath, docx::writeFailure(err));
-                }
-                session->store(document, fd, docxPath, "MS Word 2007 XML");
-            } catch (...) {
-                if (fd >= 0) {
-                    close(fd);
-                }
-                session->close(document);
-                throw;
-            }
-            close(fd);
-            session->close(document);
+            const ClosedAtEnd document(*session, session->load(source));
+            refuseOutsideLink(document.component(), source, "MS Word 2007 XML");
+            session->storeToFile(document.component(), docxPath, "MS Word 2007 XML");
         });
     };
 }
@@ -187,12 +167,8 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
         return;
     }
     const TimedDocument timed(*session_);
-    struct ClosedAtEnd {
-        OfficeSession& session;
-        const uno::Reference<css::lang::XComponent>& component;
-        ~ClosedAtEnd() { session.close(component); }
-    } closed{*session_, kept->component};
-    storeDocument(*session_, kept->component, kept->filter, path, kept->opened);
+    const ClosedAtEnd document(*session_, kept->component);
+    storeDocument(*session_, document.component(), kept->filter, path, kept->opened);
 }
 
 void MixedApplicationFactory::dropHeld(const std::string& path) {

@@ -29,18 +29,6 @@ namespace {
 constexpr std::array<std::string_view, 5> kWritableFilters = {
     "MS Word 97", "MS Word 97 Vorlage", "Rich Text Format", "writer8", "writer8_template"};
 
-std::string loadedFilter(const uno::Reference<css::lang::XComponent>& component) {
-    const uno::Reference<css::frame::XModel> model(component, uno::UNO_QUERY_THROW);
-    for (const css::beans::PropertyValue& arg : model->getArgs()) {
-        if (arg.Name == "FilterName") {
-            rtl::OUString name;
-            arg.Value >>= name;
-            return utf8(name);
-        }
-    }
-    return {};
-}
-
 // What the user knows a format by, from the name of the filter that read it.
 std::string formatOfFilter(const std::string& filter) {
     static const std::pair<std::string_view, std::string_view> names[] = {
@@ -66,28 +54,14 @@ bool storableViewType(int type) {
            type == wdMasterView || type == wdWebView;
 }
 
-// Closes a document opened for a moment, however the work in it ends.
-struct ClosedAtEnd {
-    ClosedAtEnd(OfficeSession& owner, uno::Reference<css::lang::XComponent> opened)
-        : session(owner), component(std::move(opened)) {}
-    ~ClosedAtEnd() { session.close(component); }
-    ClosedAtEnd(const ClosedAtEnd&) = delete;
-    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
-
-    OfficeSession& session;
-    uno::Reference<css::lang::XComponent> component;
-};
-
 } // namespace
 
-void refuseOutsideLink(OfficeSession& session,
-                       const uno::Reference<css::lang::XComponent>& document,
+void refuseOutsideLink(const uno::Reference<css::lang::XComponent>& document,
                        const std::string& path, std::string_view storeFilter) {
     const std::string link = linkToOutsideFile(document, storeFilter);
     if (link.empty()) {
         return;
     }
-    session.close(document);
     throw Error(path, "it holds " + link +
                           ", and LibreOffice would copy that file into the document it saves; "
                           "put the picture itself in place of the link, or remove it, and try "
@@ -118,24 +92,20 @@ OfficeDocument::OfficeDocument(OfficeSession& session, Clipboard& clipboard,
         opened_ = docx::identityOf(status);
     }
     session_.guard(path_, [this] {
-        component_ = session_.load(path_);
-        filter_ = loadedFilter(component_);
+        // Closed again unless it passes every check.
+        ClosedAtEnd loaded(session_, session_.load(path_));
+        filter_ = loadedFilter(loaded.component());
         if (std::find(kWritableFilters.begin(), kWritableFilters.end(), filter_) ==
             kWritableFilters.end()) {
-            session_.close(component_);
-            component_.clear();
             docx::refuseUnwritableFormat(path_, formatOfFilter(filter_));
         }
         // A page style change needs a text document; a drawing or a spreadsheet has none.
-        const uno::Reference<css::text::XTextDocument> text(component_, uno::UNO_QUERY);
+        const uno::Reference<css::text::XTextDocument> text(loaded.component(), uno::UNO_QUERY);
         if (!text.is()) {
-            session_.close(component_);
-            component_.clear();
             fail("LibreOffice does not open this file as a text document");
         }
-        const uno::Reference<css::lang::XComponent> loaded = std::exchange(component_, {});
-        refuseOutsideLink(session_, loaded, path_, filter_);
-        component_ = loaded;
+        refuseOutsideLink(loaded.component(), path_, filter_);
+        component_ = loaded.release();
     });
 }
 
@@ -252,15 +222,13 @@ void OfficeSelection::paste() {
         uno::Reference<css::datatransfer::XTransferable> transferable;
         session.guard(from->path, [&] {
             source.emplace(session, session.load(from->path));
-            const uno::Reference<css::lang::XComponent> loaded =
-                std::exchange(source->component, {});
-            refuseOutsideLink(session, loaded, from->path, document_.filter_);
-            source->component = loaded;
-            OfficeStory copied(source->component, from->kind);
+            refuseOutsideLink(source->component(), from->path, document_.filter_);
+            OfficeStory copied(source->component(), from->kind);
             if (!copied.selectForCopy()) {
                 return;
             }
-            const uno::Reference<css::frame::XModel> model(source->component, uno::UNO_QUERY_THROW);
+            const uno::Reference<css::frame::XModel> model(source->component(),
+                                                           uno::UNO_QUERY_THROW);
             const uno::Reference<css::datatransfer::XTransferableSupplier> supplier(
                 model->getCurrentController(), uno::UNO_QUERY_THROW);
             transferable = supplier->getTransferable();

@@ -19,9 +19,8 @@ namespace folioset::word::office {
 class OfficeDocument;
 
 // Refuses, with an Error on `path` naming the link, a document through which a file stored with
-// `storeFilter` would take in the bytes of a file on disk; the document is then closed.
-void refuseOutsideLink(OfficeSession& session,
-                       const uno::Reference<css::lang::XComponent>& document,
+// `storeFilter` would take in the bytes of a file on disk.
+void refuseOutsideLink(const uno::Reference<css::lang::XComponent>& document,
                        const std::string& path, std::string_view storeFilter);
 
 // Stores `component` with `filter` over the file at `path` through the durable replace: whole or

@@ -336,17 +336,6 @@ std::vector<std::string> includedPictures(std::string_view rtf) {
     return names;
 }
 
-std::string loadedFilter(const uno::Reference<css::frame::XModel>& model) {
-    for (const css::beans::PropertyValue& arg : model->getArgs()) {
-        if (arg.Name == "FilterName") {
-            rtl::OUString name;
-            arg.Value >>= name;
-            return utf8(name);
-        }
-    }
-    return {};
-}
-
 // The RTF reader reads an INCLUDEPICTURE field's file into the document while loading it,
 // whatever the load's update mode says, and the picture it makes has no trace of the link; so
 // the fields are looked for in the file, and a name is taken as the reader takes it: resolved
@@ -397,7 +386,7 @@ std::string inRtfPictureFields(const uno::Reference<css::frame::XModel>& model) 
 std::string linkToOutsideFile(const uno::Reference<css::lang::XComponent>& document,
                               std::string_view storeFilter) {
     const uno::Reference<css::frame::XModel> model(document, uno::UNO_QUERY);
-    const bool readAsRtf = model.is() && loadedFilter(model) == "Rich Text Format";
+    const bool readAsRtf = model.is() && loadedFilter(document) == "Rich Text Format";
     if (readAsRtf) {
         if (std::string found = inRtfPictureFields(model); !found.empty()) {
             return found;

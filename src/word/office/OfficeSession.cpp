@@ -24,6 +24,7 @@
 
 #include "core/Error.h"
 #include "docx/DurableReplace.h"
+#include "docx/InputFile.h"
 #include "word/office/OfficeStreams.h"
 
 namespace folioset::word::office {
@@ -61,19 +62,6 @@ uno::XInterface* identity(const uno::Reference<css::lang::XComponent>& document)
 void removeCopy(const std::string& copy) {
     unlink(copy.c_str());
     rmdir(std::filesystem::path(copy).parent_path().c_str());
-}
-
-std::string readFailure(int err) {
-    switch (err) {
-    case EACCES:
-    case EPERM:
-        return "the file cannot be read (permission denied); check its permissions";
-    case ENOENT:
-    case ENOTDIR:
-        return "the file does not exist";
-    default:
-        return std::string("the file cannot be read (") + std::strerror(err) + ")";
-    }
 }
 
 // What the office said, for a user: " (its reason)" without the source file and line the
@@ -318,7 +306,7 @@ void OfficeSession::failed(const std::string& path, const rtl::OUString& message
 std::string OfficeSession::privateCopy(const std::string& path) {
     const int source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) {
-        throw Error(path, readFailure(errno));
+        throw Error(path, docx::readFailure(errno));
     }
     const FileCloser sourceCloser{source};
     struct stat status {};
@@ -422,6 +410,16 @@ void OfficeSession::store(const uno::Reference<css::lang::XComponent>& document,
     if (output->error() != 0) {
         throw Error(path, docx::writeFailure(output->error()));
     }
+}
+
+void OfficeSession::storeToFile(const uno::Reference<css::lang::XComponent>& document,
+                                const std::string& path, const std::string& filter) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw Error(path, docx::writeFailure(errno));
+    }
+    const FileCloser closer{fd};
+    store(document, fd, path, filter);
 }
 
 void OfficeSession::close(const uno::Reference<css::lang::XComponent>& document) noexcept {

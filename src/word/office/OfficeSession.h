@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "word/office/OfficeProcess.h"
 #include "word/office/OfficeProfile.h"
@@ -48,6 +49,9 @@ class OfficeSession {
     // guard.
     void store(const uno::Reference<css::lang::XComponent>& document, int fd,
                const std::string& path, const std::string& filter);
+    // The same into a new file at `path` (made, or emptied), which the caller reads back.
+    void storeToFile(const uno::Reference<css::lang::XComponent>& document, const std::string& path,
+                     const std::string& filter);
     // Closes without saving and removes the document's private copy; never raises.
     void close(const uno::Reference<css::lang::XComponent>& document) noexcept;
 
@@ -82,6 +86,24 @@ class OfficeSession {
     bool timedOut_ = false;
     bool stopping_ = false;
     std::thread watchdog_;
+};
+
+// A document open in the office, closed with its private copy however the work with it ends,
+// unless it is released to a longer-lived owner.
+class ClosedAtEnd {
+  public:
+    ClosedAtEnd(OfficeSession& session, uno::Reference<css::lang::XComponent> component)
+        : session_(session), component_(std::move(component)) {}
+    ~ClosedAtEnd() { session_.close(component_); }
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+
+    const uno::Reference<css::lang::XComponent>& component() const { return component_; }
+    uno::Reference<css::lang::XComponent> release() { return std::exchange(component_, {}); }
+
+  private:
+    OfficeSession& session_;
+    uno::Reference<css::lang::XComponent> component_;
 };
 
 } // namespace folioset::word::office

@@ -11,6 +11,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -41,6 +42,22 @@ properties(std::initializer_list<css::beans::PropertyValue> list) {
     uno::Sequence<css::beans::PropertyValue> sequence(static_cast<sal_Int32>(list.size()));
     std::copy(list.begin(), list.end(), sequence.getArray());
     return sequence;
+}
+
+// The name of the filter the office read `document` with, or "" when it does not say.
+inline std::string loadedFilter(const uno::Reference<css::lang::XComponent>& document) {
+    const uno::Reference<css::frame::XModel> model(document, uno::UNO_QUERY);
+    if (!model.is()) {
+        return {};
+    }
+    for (const css::beans::PropertyValue& arg : model->getArgs()) {
+        if (arg.Name == "FilterName") {
+            rtl::OUString name;
+            arg.Value >>= name;
+            return utf8(name);
+        }
+    }
+    return {};
 }
 
 inline css::beans::PropertyValue property(const char* name, const uno::Any& value) {
