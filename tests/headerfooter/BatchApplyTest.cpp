@@ -219,9 +219,9 @@ void PrintTo(const HoldCase& row, std::ostream* os) {
 
 class BatchApplyHoldTest : public ::testing::TestWithParam<HoldCase> {};
 
-// Both sides make one write; when the footer fails, the header's edit is made again and
-// written on its own, so the document ends as the header's own save would have left it.
-TEST_P(BatchApplyHoldTest, BothSidesAreWrittenOnceAndAFailedFooterKeepsTheHeader) {
+// Both sides make one write; when either fails, the held edit is dropped and nothing of the
+// document is written.
+TEST_P(BatchApplyHoldTest, BothSidesAreWrittenOnceOrNotAtAll) {
     ApplyRun run;
     run.operations.recordHolds = true;
     run.operations.failAt = GetParam().failAt;
