@@ -8,14 +8,15 @@ signal:
     footer marker each found exactly once, in a file whose structure is whole (a header-only
     document, a side edited twice or a torn file is a fault);
   - nothing but the documents is left in their folders (no "~folioset-*.tmp", no office
-    "lu*.tmp", no ".~lock.*#");
+    "lu*.tmp", no ".~lock.*#"), but for at most one "~folioset-*.tmp" after a SIGKILL that lands
+    between a new content's link and its rename, which the next save into the folder removes;
   - within a few seconds no process is left whose command line holds the run's private TMPDIR
     (the office and its profile);
   - the "[i/N] path" lines name only complete documents, and after a signal the program can catch,
     exactly the changed ones;
 
-and, after all of them, that an uninterrupted run over the same folders does every document and
-leaves its TMPDIR empty. The markers are found without an office, by detectors that are tried
+and, after all of them, that an uninterrupted run over the same folders does every document,
+leaves nothing but the documents in their folders, and leaves its TMPDIR empty. The markers are found without an office, by detectors that are tried
 first on the originals, on header-only, complete and half-written documents; the process check is
 tried on the office of an uninterrupted run.
 
@@ -550,6 +551,7 @@ def rounds(cli, args, rng, work, fail, summary, timing):
           f"{full:.2f} s: first write beside the documents at {seen['write']:.2f} s, progress "
           f"lines from {seen['first line']:.2f} s to {seen['last line']:.2f} s", flush=True)
 
+    dead_saves = set()
     for sig in SIGNALS:
         sig_name = signal.Signals(sig).name
         counts = summary[sig_name] = {"signals": 0, "ended first": 0, "original": 0,
@@ -618,8 +620,18 @@ def rounds(cli, args, rng, work, fail, summary, timing):
                     counts[got] += 1
                 else:
                     fail(where, f"{path} is {got}")
-            for path in strangers(docs_dir, documents):
-                fail(where, f"a file that is no document was left: {path}")
+            # A new content has no name until it is put in place, but it takes one for the
+            # moment between its link and its rename; a kill just then leaves that one file,
+            # which the next save into the folder removes (the last run checks it). Renames go
+            # one at a time, so one kill leaves at most one.
+            new = [p for p in strangers(docs_dir, documents) if p not in dead_saves]
+            allowed = 1 if sig == signal.SIGKILL else 0
+            for path in new:
+                name = os.path.basename(path)
+                if (len(new) > allowed or not name.startswith("~folioset-")
+                        or not name.endswith(".tmp")):
+                    fail(where, f"a file that is no document was left: {path}")
+            dead_saves.update(new)
             for path in sorted(set(lines)):
                 if path not in states:
                     fail(where, f"a progress line names {path!r}, which is no document given")
