@@ -10,6 +10,8 @@ packages=(
     dpkg-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev libpugixml-dev libcli11-dev
+    # the run journal: deltas (zstd) and content hashes (xxhash)
+    libzstd-dev libxxhash-dev
     libgtest-dev libgmock-dev
     # Arial is drawn with its metric twin
     fonts-liberation

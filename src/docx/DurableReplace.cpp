@@ -21,6 +21,8 @@
 
 #include "core/EndingSignals.h"
 #include "core/Error.h"
+#include "docx/InputFile.h"
+#include "docx/ReplaceJournal.h"
 #include "docx/SaveGroup.h"
 
 namespace folioset::docx {
@@ -303,6 +305,18 @@ FileIdentity identityOf(const struct stat& status) noexcept {
     return id;
 }
 
+namespace {
+std::atomic<ReplaceJournal*> journalInUse{nullptr};
+} // namespace
+
+void setReplaceJournal(ReplaceJournal* journal) noexcept {
+    journalInUse = journal;
+}
+
+ReplaceJournal* replaceJournal() noexcept {
+    return journalInUse;
+}
+
 void setSaveNoteSink(std::function<void(const std::string&, const std::string&)> sink) {
     const std::lock_guard<std::mutex> lock(noteMutex);
     noteSink = std::move(sink);
@@ -320,7 +334,8 @@ PendingReplace::PendingReplace(PendingReplace&& other) noexcept
     : path_(std::move(other.path_)), target_(std::move(other.target_)),
       folder_(std::move(other.folder_)), temp_(std::move(other.temp_)),
       fd_(std::exchange(other.fd_, -1)), expected_(other.expected_), existed_(other.existed_),
-      device_(other.device_), inode_(other.inode_), links_(other.links_), bytes_(other.bytes_),
+      device_(other.device_), inode_(other.inode_), links_(other.links_),
+      replacedModified_(other.replacedModified_), bytes_(other.bytes_),
       ownerNote_(std::move(other.ownerNote_)), slot_(std::exchange(other.slot_, -1)) {}
 
 PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
@@ -336,6 +351,7 @@ PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
         device_ = other.device_;
         inode_ = other.inode_;
         links_ = other.links_;
+        replacedModified_ = other.replacedModified_;
         bytes_ = other.bytes_;
         ownerNote_ = std::move(other.ownerNote_);
         slot_ = std::exchange(other.slot_, -1);
@@ -366,6 +382,59 @@ FileIdentity PendingReplace::identity() const {
     struct stat st {};
     fstat(fd_, &st);
     return identityOf(st);
+}
+
+std::string PendingReplace::newContent() const {
+    std::string content(static_cast<std::size_t>(identity().size), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t got =
+            pread(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            throw Error(path_, readFailure(got < 0 ? errno : EIO));
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return content;
+}
+
+std::string PendingReplace::replacedContent() const {
+    const int fd = open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        throw Error(path_, readFailure(errno));
+    }
+    std::string content;
+    struct stat st {};
+    int err = 0;
+    if (fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (!replaces(st)) {
+        close(fd);
+        throw Error(path_, "another program replaced the document while it was being edited, so "
+                           "this edit was not saved; run it again on the new version");
+    } else {
+        content.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < content.size() && err == 0) {
+            const ssize_t got = read(fd, content.data() + done, content.size() - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                err = got < 0 ? errno : EIO;
+            } else {
+                done += static_cast<std::size_t>(got);
+            }
+        }
+    }
+    close(fd);
+    if (err != 0) {
+        throw Error(path_, readFailure(err));
+    }
+    return content;
 }
 
 void PendingReplace::flush() {
@@ -458,6 +527,7 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     pending.device_ = st.st_dev;
     pending.inode_ = st.st_ino;
     pending.links_ = st.st_nlink;
+    pending.replacedModified_ = st.st_mtim;
     core::doOnEndingSignals<removeTemporaries>();
     pending.fd_ = createUnnamed(path, folder);
     if (pending.fd_ < 0) {
@@ -507,6 +577,14 @@ FileIdentity replaceFileDurably(const std::string& path, const std::function<voi
         const FileIdentity provisional = pending.identity();
         group->add(std::move(pending));
         return provisional;
+    }
+    if (ReplaceJournal* journal = replaceJournal()) {
+        const std::vector<const PendingReplace*> one{&pending};
+        if (const std::vector<std::optional<Error>> failed = journal->write(one);
+            !failed.empty() && failed.front()) {
+            throw *failed.front();
+        }
+        journal->flush();
     }
     pending.flush();
     const FileIdentity saved = pending.putInPlace();

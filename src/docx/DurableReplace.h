@@ -46,14 +46,24 @@ class PendingReplace {
     PendingReplace& operator=(const PendingReplace&) = delete;
     ~PendingReplace();
 
-    // The path the save was asked for, and the folder of the file that really gets replaced.
+    // The path the save was asked for, the file that really gets replaced (a symbolic link's
+    // target), and that file's folder.
     const std::string& path() const noexcept { return path_; }
+    const std::string& target() const noexcept { return target_; }
     const std::string& folder() const noexcept { return folder_; }
     std::uint64_t bytes() const noexcept { return bytes_; }
     // The temporary file's path while it is not in place.
     const std::string& temporaryPath() const noexcept { return temp_; }
     // True when `file` (from stat) is the file this replaces, whatever path names it.
     bool replaces(const struct stat& file) const noexcept;
+    // Whether there was a file to replace, and its modification time then.
+    bool replacesAFile() const noexcept { return existed_; }
+    timespec replacedModified() const noexcept { return replacedModified_; }
+    // The new content, read back whole; raises Error naming the path when it cannot.
+    std::string newContent() const;
+    // The content of the file this replaces, as it is now; raises Error naming the path when
+    // it cannot be read, or when another file has taken its place.
+    std::string replacedContent() const;
     // The identity of the new content as it stands now; renaming changes its change time.
     FileIdentity identity() const;
 
@@ -82,6 +92,7 @@ class PendingReplace {
     dev_t device_ = 0;
     ino_t inode_ = 0;
     nlink_t links_ = 0;
+    timespec replacedModified_{};
     std::uint64_t bytes_ = 0;
     std::string ownerNote_;
     // Where the signal handler finds the temporary file; -1 when it has no slot.

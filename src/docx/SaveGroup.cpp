@@ -1,5 +1,7 @@
 #include "docx/SaveGroup.h"
 
+#include "docx/ReplaceJournal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -105,21 +107,64 @@ void SaveGroup::fail(int tag, const Error& error) {
     }
 }
 
+void SaveGroup::keepWayBack(ReplaceJournal& journal, const std::vector<Item>& items,
+                            std::vector<std::optional<Error>>& errors) {
+    std::vector<const PendingReplace*> kept;
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!stopped_ && !failures_.contains(items[i].tag)) {
+            kept.push_back(&items[i].replacement);
+            positions.push_back(i);
+        }
+    }
+    if (kept.empty()) {
+        return;
+    }
+    try {
+        const std::vector<std::optional<Error>> written = journal.write(kept);
+        for (std::size_t k = 0; k < written.size() && k < positions.size(); ++k) {
+            errors[positions[k]] = written[k];
+        }
+    } catch (const Error& error) {
+        for (const std::size_t position : positions) {
+            errors[position] = error;
+        }
+    }
+}
+
 void SaveGroup::commitPending() {
     std::vector<Item> items = std::move(pending_);
     pending_.clear();
     pendingBytes_ = 0;
 
     std::vector<std::optional<Error>> flushErrors(items.size());
-    runOverlapped(items.size(), limits_.flushThreads, [&](std::size_t i) {
+    ReplaceJournal* journal = replaceJournal();
+    if (journal != nullptr) {
+        keepWayBack(*journal, items, flushErrors);
+    }
+    // The journal's flush waits alongside the documents', not after them.
+    std::optional<Error> journalError;
+    const std::size_t flushes = items.size() + (journal != nullptr ? 1 : 0);
+    runOverlapped(flushes, limits_.flushThreads, [&](std::size_t i) {
+        std::optional<Error>& error = i < items.size() ? flushErrors[i] : journalError;
         try {
-            items[i].replacement.flush();
-        } catch (const Error& error) {
-            flushErrors[i] = error;
-        } catch (const std::exception& error) {
-            flushErrors[i] = Error(items[i].replacement.path(), error.what());
+            if (i < items.size()) {
+                items[i].replacement.flush();
+            } else {
+                journal->flush();
+            }
+        } catch (const Error& failure) {
+            error = failure;
+        } catch (const std::exception& failure) {
+            error = Error(i < items.size() ? items[i].replacement.path() : std::string(),
+                          failure.what());
         }
     });
+    if (journalError) {
+        for (std::optional<Error>& error : flushErrors) {
+            error = error ? error : journalError;
+        }
+    }
 
     // In the order of the saves, so that a run stopped by one failure has put in place exactly
     // the documents before it.

@@ -5,7 +5,9 @@
 // costs. While a SaveGroup is open, every durable replace in the process writes its temporary
 // file and joins the group; commit() then flushes all of them at once (the waits overlap, so
 // the file system joins them in few journal commits), renames them in the order they were
-// saved, and flushes each folder once. Only then is a document's new content durable.
+// saved, and flushes each folder once. Only then is a document's new content durable. A run's
+// journal (setReplaceJournal) writes its way back before any rename, and its flush joins the
+// same wait.
 //
 // A kill at any moment leaves each document as it was or as its complete new content: nothing
 // is renamed before it is on disk. A group dropped without a commit removes its temporary
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "docx/DurableReplace.h"
 
 namespace folioset::docx {
+
+class ReplaceJournal;
 
 struct SaveGroupLimits {
     // Pending replacements, and their bytes on disk, before the group is due: what a run may
@@ -75,6 +80,10 @@ class SaveGroup {
     };
 
     void commitPending();
+    // Writes the journal's way back for the items that are still to be put in place; a
+    // replacement whose way back cannot be kept gets its error in `errors`.
+    void keepWayBack(ReplaceJournal& journal, const std::vector<Item>& items,
+                     std::vector<std::optional<Error>>& errors);
     void fail(int tag, const Error& error);
 
     bool stopAtFailure_;

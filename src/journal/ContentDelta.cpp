@@ -1,0 +1,209 @@
+#include "journal/ContentDelta.h"
+
+#include "journal/PackageDelta.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <xxhash.h>
+#include <zstd.h>
+
+namespace folioset::journal {
+
+namespace {
+
+// A small document's delta is mostly the few bytes an edit changed, where zstd's strongest
+// level still takes microseconds and saves a third; a large one's time goes into matching the
+// reference, where the fast levels find the same long matches.
+int levelFor(std::size_t bytes) {
+    if (bytes <= (1U << 20U)) {
+        return 19;
+    }
+    return bytes <= (8U << 20U) ? 3 : 1;
+}
+// The window must reach back over the whole reference, however large the document.
+constexpr int kWindowLogMax = 31;
+// zstd's smallest window.
+constexpr int kWindowLogMin = 10;
+
+struct FreeCompressor {
+    void operator()(ZSTD_CCtx* context) const noexcept { ZSTD_freeCCtx(context); }
+};
+struct FreeDecompressor {
+    void operator()(ZSTD_DCtx* context) const noexcept { ZSTD_freeDCtx(context); }
+};
+
+void check(std::size_t result) {
+    if (ZSTD_isError(result) != 0U) {
+        throw std::runtime_error(std::string("zstd: ") + ZSTD_getErrorName(result));
+    }
+}
+
+int windowLogFor(std::size_t bytes) {
+    const int needed = static_cast<int>(std::bit_width(std::max<std::size_t>(bytes, 1)));
+    return std::clamp(needed, kWindowLogMin, kWindowLogMax);
+}
+
+std::string zstdDelta(std::string_view old, std::string_view reference) {
+    const std::unique_ptr<ZSTD_CCtx, FreeCompressor> context(ZSTD_createCCtx());
+    if (!context) {
+        throw std::bad_alloc();
+    }
+    const int windowLog = windowLogFor(old.size() + reference.size());
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel,
+                                 levelFor(old.size() + reference.size())));
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0));
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, windowLog));
+    // Far matches in a large document are found only with long-distance matching.
+    if (windowLog > 27) {
+        check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_enableLongDistanceMatching, 1));
+    }
+    check(ZSTD_CCtx_refPrefix(context.get(), reference.data(), reference.size()));
+    std::string delta(ZSTD_compressBound(old.size()), '\0');
+    const std::size_t written =
+        ZSTD_compress2(context.get(), delta.data(), delta.size(), old.data(), old.size());
+    check(written);
+    delta.resize(written);
+    return delta;
+}
+
+std::optional<std::string> zstdContent(std::string_view delta, std::string_view reference,
+                                       std::uint64_t size) {
+    const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> context(ZSTD_createDCtx());
+    if (!context) {
+        throw std::bad_alloc();
+    }
+    if (ZSTD_isError(ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, kWindowLogMax)) ||
+        ZSTD_isError(ZSTD_DCtx_refPrefix(context.get(), reference.data(), reference.size()))) {
+        return std::nullopt;
+    }
+    std::string content(static_cast<std::size_t>(size), '\0');
+    const std::size_t got = ZSTD_decompressDCtx(context.get(), content.data(), content.size(),
+                                                delta.data(), delta.size());
+    if (ZSTD_isError(got) != 0U || got != content.size()) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+// A delta begins with its kind: a zstd frame of the old content, or of a package's view with
+// the parts to deflate again listed before the frame.
+constexpr char kPlain = 'Z';
+constexpr char kPackage = 'P';
+
+void putNumber(std::string& out, std::uint64_t value) {
+    while (value >= 0x80U) {
+        out += static_cast<char>((value & 0x7FU) | 0x80U);
+        value >>= 7U;
+    }
+    out += static_cast<char>(value);
+}
+
+bool takeNumber(std::string_view& in, std::uint64_t& value) {
+    value = 0;
+    for (unsigned shift = 0; shift < 64 && !in.empty(); shift += 7) {
+        const auto byte = static_cast<unsigned char>(in.front());
+        in.remove_prefix(1);
+        value |= static_cast<std::uint64_t>(byte & 0x7FU) << shift;
+        if ((byte & 0x80U) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> packageContent(std::string_view delta, std::string_view reference,
+                                          std::uint64_t size) {
+    std::uint64_t viewSize = 0;
+    std::uint64_t newCount = 0;
+    if (!takeNumber(delta, viewSize) || !takeNumber(delta, newCount) || newCount > delta.size()) {
+        return std::nullopt;
+    }
+    std::vector<std::uint64_t> newParts(static_cast<std::size_t>(newCount));
+    for (std::uint64_t& offset : newParts) {
+        if (!takeNumber(delta, offset)) {
+            return std::nullopt;
+        }
+    }
+    std::uint64_t partCount = 0;
+    if (!takeNumber(delta, partCount) || partCount > delta.size()) {
+        return std::nullopt;
+    }
+    std::vector<InflatedPart> parts(static_cast<std::size_t>(partCount));
+    for (InflatedPart& part : parts) {
+        std::uint64_t level = 0;
+        std::uint64_t memLevel = 0;
+        if (!takeNumber(delta, part.offset) || !takeNumber(delta, part.streamSize) ||
+            !takeNumber(delta, part.textSize) || !takeNumber(delta, level) ||
+            !takeNumber(delta, memLevel) || level > 9 || memLevel > 9) {
+            return std::nullopt;
+        }
+        part.level = static_cast<int>(level);
+        part.memLevel = static_cast<int>(memLevel);
+    }
+    const std::optional<std::string> extended = withPartTexts(reference, newParts);
+    if (!extended) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> view = zstdContent(delta, *extended, viewSize);
+    if (!view) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content = deflateParts(*view, parts);
+    if (!content || content->size() != size) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+} // namespace
+
+std::string makeDelta(std::string_view old, std::string_view reference) {
+    std::vector<std::uint64_t> newParts;
+    const std::optional<PackageView> view = inflateChangedParts(old, reference, newParts);
+    if (view && !view->parts.empty()) {
+        if (const std::optional<std::string> extended = withPartTexts(reference, newParts)) {
+            std::string delta(1, kPackage);
+            putNumber(delta, view->content.size());
+            putNumber(delta, newParts.size());
+            for (const std::uint64_t offset : newParts) {
+                putNumber(delta, offset);
+            }
+            putNumber(delta, view->parts.size());
+            for (const InflatedPart& part : view->parts) {
+                for (const std::uint64_t number : {part.offset, part.streamSize, part.textSize,
+                                                   static_cast<std::uint64_t>(part.level),
+                                                   static_cast<std::uint64_t>(part.memLevel)}) {
+                    putNumber(delta, number);
+                }
+            }
+            return delta + zstdDelta(view->content, *extended);
+        }
+    }
+    return kPlain + zstdDelta(old, reference);
+}
+
+std::optional<std::string> applyDelta(std::string_view delta, std::string_view reference,
+                                      std::uint64_t size) {
+    if (delta.empty()) {
+        return std::nullopt;
+    }
+    const char kind = delta.front();
+    delta.remove_prefix(1);
+    if (kind == kPlain) {
+        return zstdContent(delta, reference, size);
+    }
+    if (kind == kPackage) {
+        return packageContent(delta, reference, size);
+    }
+    return std::nullopt;
+}
+
+std::uint64_t contentHash(std::string_view content) noexcept {
+    return XXH3_64bits(content.data(), content.size());
+}
+
+} // namespace folioset::journal

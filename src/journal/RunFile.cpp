@@ -1,0 +1,347 @@
+#include "journal/RunFile.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folioset::journal {
+
+namespace {
+
+constexpr std::string_view kMagic = "folioset run 1\n";
+constexpr char kDocument = 'D';
+constexpr char kUndone = 'U';
+
+// Option texts may hold any byte but NUL; a head line must stay one line.
+std::string escape(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        escaped += c == '\\'   ? std::string("\\\\")
+                   : c == '\n' ? std::string("\\n")
+                   : c == '\r' ? std::string("\\r")
+                               : std::string(1, c);
+    }
+    return escaped;
+}
+
+std::string unescape(std::string_view text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            plain += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        plain += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return plain;
+}
+
+void putNumber(std::string& out, std::uint64_t value) {
+    while (value >= 0x80U) {
+        out += static_cast<char>((value & 0x7FU) | 0x80U);
+        value >>= 7U;
+    }
+    out += static_cast<char>(value);
+}
+
+bool takeNumber(std::string_view& in, std::uint64_t& value) {
+    value = 0;
+    for (unsigned shift = 0; shift < 64 && !in.empty(); shift += 7) {
+        const auto byte = static_cast<unsigned char>(in.front());
+        in.remove_prefix(1);
+        value |= static_cast<std::uint64_t>(byte & 0x7FU) << shift;
+        if ((byte & 0x80U) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void putHash(std::string& out, std::uint64_t hash) {
+    for (int i = 0; i < 8; ++i) {
+        out += static_cast<char>(hash >> (8U * static_cast<unsigned>(i)) & 0xFFU);
+    }
+}
+
+bool takeHash(std::string_view& in, std::uint64_t& hash) {
+    if (in.size() < 8) {
+        return false;
+    }
+    hash = 0;
+    for (int i = 0; i < 8; ++i) {
+        hash |=
+            static_cast<std::uint64_t>(static_cast<unsigned char>(in[static_cast<std::size_t>(i)]))
+            << (8U * static_cast<unsigned>(i));
+    }
+    in.remove_prefix(8);
+    return true;
+}
+
+std::string record(char kind, std::string_view payload) {
+    std::string out(1, kind);
+    putNumber(out, payload.size());
+    out += payload;
+    return out;
+}
+
+std::size_t readAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got =
+            pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// "20261213-134002" or "20261213-134002-3": the moment and the suffix; nothing for another name.
+std::optional<std::pair<std::time_t, int>> parseRunName(std::string_view name) {
+    const auto number = [](std::string_view text, int& value) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size();
+    };
+    int date = 0;
+    int time = 0;
+    int suffix = 1;
+    if (name.size() < 15 || name[8] != '-' || !number(name.substr(0, 8), date) ||
+        !number(name.substr(9, 6), time) ||
+        (name.size() > 15 && (name[15] != '-' || !number(name.substr(16), suffix)))) {
+        return std::nullopt;
+    }
+    std::tm parts{};
+    parts.tm_year = date / 10000 - 1900;
+    parts.tm_mon = date / 100 % 100 - 1;
+    parts.tm_mday = date % 100;
+    parts.tm_hour = time / 10000;
+    parts.tm_min = time / 100 % 100;
+    parts.tm_sec = time % 100;
+    return std::pair{timegm(&parts), suffix};
+}
+
+} // namespace
+
+std::string defaultStateFolder() {
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+        return std::string(state) + "/folioset";
+    }
+    std::string home;
+    if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment != nullptr) {
+        home = fromEnvironment;
+    } else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir) {
+        home = user->pw_dir;
+    }
+    if (home.empty() || home[0] != '/') {
+        return {};
+    }
+    return home + "/.local/state/folioset";
+}
+
+std::string runsFolder(const std::string& stateFolder) {
+    return stateFolder + "/runs";
+}
+
+std::string encodeHead(std::string_view started, std::string_view program,
+                       std::string_view options) {
+    return std::string(kMagic) + "started=" + escape(started) + "\nprogram=" + escape(program) +
+           "\noptions=" + escape(options) + "\n\n";
+}
+
+std::string encodeEntry(const JournalEntry& entry, std::string_view delta) {
+    std::string payload;
+    putNumber(payload, entry.newSize);
+    putHash(payload, entry.newHash);
+    putNumber(payload, entry.oldSize);
+    putHash(payload, entry.oldHash);
+    putNumber(payload, static_cast<std::uint64_t>(entry.oldModified.tv_sec));
+    putNumber(payload, static_cast<std::uint64_t>(entry.oldModified.tv_nsec));
+    putNumber(payload, entry.path.size());
+    payload += entry.path;
+    payload += delta;
+    return record(kDocument, payload);
+}
+
+std::string encodeUndone(std::string_view note) {
+    return record(kUndone, note);
+}
+
+std::optional<RunRecords> readRun(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    fstat(fd, &status);
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+
+    // The head is a few short lines.
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 65536)), '\0');
+    head.resize(readAt(fd, head.data(), head.size(), 0));
+    const std::size_t headEnd = head.find("\n\n");
+    if (!head.starts_with(kMagic) || headEnd == std::string::npos) {
+        close(fd);
+        return std::nullopt;
+    }
+    RunRecords run;
+    const std::filesystem::path path(file);
+    run.info.file = file;
+    run.info.name = path.stem().string();
+    std::string_view lines =
+        std::string_view(head).substr(kMagic.size(), headEnd + 1 - kMagic.size());
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(end + 1);
+        const std::size_t equals = line.find('=');
+        const std::string_view key = line.substr(0, equals);
+        std::string value =
+            equals == std::string_view::npos ? "" : unescape(line.substr(equals + 1));
+        if (key == "started") {
+            run.info.started = std::move(value);
+        } else if (key == "program") {
+            run.info.program = std::move(value);
+        } else if (key == "options") {
+            run.info.options = std::move(value);
+        }
+    }
+
+    std::uint64_t at = headEnd + 2;
+    std::array<char, 4200> buffer{};
+    while (at < fileSize) {
+        const std::size_t got = readAt(fd, buffer.data(), buffer.size(), at);
+        std::string_view in(buffer.data(), got);
+        if (in.empty()) {
+            break;
+        }
+        const char kind = in.front();
+        in.remove_prefix(1);
+        std::uint64_t size = 0;
+        if (!takeNumber(in, size)) {
+            break;
+        }
+        const std::uint64_t payloadAt = at + (got - in.size());
+        if (payloadAt + size > fileSize) {
+            // The last record, cut short by a kill.
+            break;
+        }
+        in = in.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, in.size())));
+        if (kind == kUndone) {
+            run.info.undone = true;
+            run.info.undoneNote.assign(in);
+        } else if (kind == kDocument) {
+            JournalEntry entry;
+            std::uint64_t seconds = 0;
+            std::uint64_t nanoseconds = 0;
+            std::uint64_t pathSize = 0;
+            const std::size_t before = in.size();
+            if (!takeNumber(in, entry.newSize) || !takeHash(in, entry.newHash) ||
+                !takeNumber(in, entry.oldSize) || !takeHash(in, entry.oldHash) ||
+                !takeNumber(in, seconds) || !takeNumber(in, nanoseconds) ||
+                !takeNumber(in, pathSize) || pathSize > in.size()) {
+                break;
+            }
+            entry.path.assign(in.substr(0, static_cast<std::size_t>(pathSize)));
+            entry.oldModified.tv_sec = static_cast<std::time_t>(seconds);
+            entry.oldModified.tv_nsec = static_cast<long>(nanoseconds);
+            const std::uint64_t fields = before - in.size() + pathSize;
+            entry.deltaOffset = payloadAt + fields;
+            entry.deltaSize = size - fields;
+            run.entries.push_back(std::move(entry));
+        }
+        at = payloadAt + size;
+    }
+    close(fd);
+    run.info.documents = static_cast<int>(run.entries.size());
+    return run;
+}
+
+std::string runName(std::time_t when) {
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d-%H%M%S", &parts);
+    return name;
+}
+
+std::vector<RunInfo> keptRuns(const std::string& stateFolder) {
+    std::vector<std::pair<std::pair<std::time_t, int>, RunInfo>> found;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(runsFolder(stateFolder), error)) {
+        const std::filesystem::path& path = item.path();
+        const auto began = parseRunName(path.stem().string());
+        if (path.extension() != kRunSuffix || !began) {
+            continue;
+        }
+        if (auto run = readRun(path.string())) {
+            found.emplace_back(*began, std::move(run->info));
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<RunInfo> runs;
+    for (auto& [began, info] : found) {
+        runs.push_back(std::move(info));
+    }
+    return runs;
+}
+
+void pruneRuns(const std::string& stateFolder, int keep, std::time_t now) {
+    const std::vector<RunInfo> runs = keptRuns(stateFolder);
+    const std::time_t oldest = now - static_cast<std::time_t>(kDaysKept) * 24 * 60 * 60;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto began = parseRunName(runs[i].name);
+        if (static_cast<int>(i) < keep && began && began->first >= oldest) {
+            continue;
+        }
+        if (const auto held = HeldRun::tryHold(runs[i].file, O_RDONLY)) {
+            unlink(runs[i].file.c_str());
+        }
+    }
+}
+
+std::optional<HeldRun> HeldRun::tryHold(const std::string& file, int flags) {
+    const int fd = open(file.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    return HeldRun(fd);
+}
+
+HeldRun::HeldRun(HeldRun&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+HeldRun& HeldRun::operator=(HeldRun&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+HeldRun::~HeldRun() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+} // namespace folioset::journal

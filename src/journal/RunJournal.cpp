@@ -1,0 +1,200 @@
+#include "journal/RunJournal.h"
+
+#include "docx/DurableReplace.h"
+#include "journal/ContentDelta.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folioset::journal {
+
+namespace {
+
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? path : (current / path).lexically_normal().string();
+}
+
+std::string isoTime(std::time_t when) {
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+// Creates `folder` and the folders above it that are missing, each the user's alone.
+int makeFolders(const std::string& folder) {
+    std::string partial;
+    std::size_t start = 1;
+    while (start <= folder.size()) {
+        const std::size_t slash = std::min(folder.find('/', start), folder.size());
+        partial = folder.substr(0, slash);
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        start = slash + 1;
+    }
+    return 0;
+}
+
+void flushFolderOf(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+struct Kept {
+    JournalEntry entry;
+    std::string delta;
+    std::optional<Error> error;
+};
+
+// Reads both contents and compresses; a document's reading failure is that document's alone.
+Kept keep(const docx::PendingReplace& replacement) {
+    Kept kept;
+    try {
+        const std::string now = replacement.newContent();
+        const std::string old = replacement.replacedContent();
+        kept.entry.path = absolute(replacement.path());
+        kept.entry.newSize = now.size();
+        kept.entry.newHash = contentHash(now);
+        kept.entry.oldSize = old.size();
+        kept.entry.oldHash = contentHash(old);
+        kept.entry.oldModified = replacement.replacedModified();
+        kept.delta = makeDelta(old, now);
+    } catch (const Error& error) {
+        kept.error = error;
+    } catch (const std::exception& error) {
+        kept.error = Error(replacement.path(), error.what());
+    }
+    return kept;
+}
+
+} // namespace
+
+RunJournal::RunJournal(std::string stateFolder, RunDescription description)
+    : stateFolder_(std::move(stateFolder)), description_(std::move(description)) {}
+
+RunJournal::~RunJournal() = default;
+
+Error RunJournal::failure(const std::string& file, int err) const {
+    return Error(file, "the way back to the document's old content could not be kept here (" +
+                           docx::writeFailure(err) +
+                           "), so the document was not changed; make room there, or run without "
+                           "a journal");
+}
+
+void RunJournal::makeFile() {
+    const std::time_t now = std::time(nullptr);
+    const std::string runs = runsFolder(stateFolder_);
+    if (const int err = makeFolders(runs); err != 0) {
+        throw failure(runs, err);
+    }
+    pruneRuns(stateFolder_, kRunsKept - 1, now);
+    const std::string base = runName(now);
+    for (int suffix = 1;; ++suffix) {
+        name_ = suffix == 1 ? base : base + "-" + std::to_string(suffix);
+        file_ = runs + "/" + name_ + kRunSuffix;
+        const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        if (errno != EEXIST) {
+            throw failure(file_, errno);
+        }
+    }
+    held_ = HeldRun::tryHold(file_, O_WRONLY | O_APPEND);
+    if (!held_) {
+        throw failure(file_, errno);
+    }
+    append(encodeHead(isoTime(now), description_.program, description_.options));
+    nameToFlush_ = true;
+}
+
+void RunJournal::append(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(held_->fd(), bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            throw failure(file_, wrote < 0 ? errno : ENOSPC);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+std::vector<std::optional<Error>>
+RunJournal::write(const std::vector<const docx::PendingReplace*>& replacements) {
+    if (file_.empty()) {
+        makeFile();
+    }
+    // Compressing is the one piece of work here that needs a processor, so it gets them all.
+    std::vector<Kept> kept(replacements.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < kept.size(); i = next++) {
+            kept[i] = keep(*replacements[i]);
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), kept.size());
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < threads; ++i) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+
+    std::string records;
+    std::vector<std::optional<Error>> errors;
+    for (const Kept& one : kept) {
+        errors.push_back(one.error);
+        if (!one.error) {
+            records += encodeEntry(one.entry, one.delta);
+        }
+    }
+    append(records);
+    return errors;
+}
+
+void RunJournal::flush() {
+    if (held_ && fdatasync(held_->fd()) != 0) {
+        throw failure(file_, errno);
+    }
+    if (nameToFlush_) {
+        flushFolderOf(runsFolder(stateFolder_));
+        flushFolderOf(stateFolder_);
+        nameToFlush_ = false;
+    }
+}
+
+JournalInUse::JournalInUse(docx::ReplaceJournal* journal) noexcept {
+    docx::setReplaceJournal(journal);
+}
+
+JournalInUse::~JournalInUse() {
+    docx::setReplaceJournal(nullptr);
+}
+
+} // namespace folioset::journal
