@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "docx/SaveGroup.h"
 #include "headerfooter/OpenElsewhere.h"
+#include "headerfooter/StorySteps.h"
 #include "headerfooter/WordDetection.h"
 
 #include <memory>
@@ -10,26 +11,6 @@
 namespace folioset::headerfooter {
 
 namespace {
-
-// The opening steps shared by every operation: open, one header and footer for odd and even
-// pages, print layout, insertion point into the header or footer of the first page.
-struct OpenedDocument {
-    std::unique_ptr<word::Application> application;
-    word::Document* document = nullptr;
-    int keptViewType = 0;
-};
-
-OpenedDocument openForEditing(word::ApplicationFactory& factory, const std::string& path,
-                              int seekView) {
-    OpenedDocument opened;
-    opened.application = factory.createApplication();
-    opened.document = &opened.application->documents().open(path);
-    opened.document->pageSetup().setOddAndEvenPagesHeaderFooter(false);
-    opened.keptViewType = opened.document->activeWindow().view().type();
-    opened.document->activeWindow().view().setType(word::wdPrintView);
-    opened.document->activeWindow().activePane().view().setSeekView(seekView);
-    return opened;
-}
 
 // Every durable replace of the process joins the group while it is open, whichever engine
 // saves.
@@ -67,16 +48,7 @@ void Word1::copyFromFile(const std::string& sourcePath, int seekView) {
     }
     copiedSource_ = sourcePath;
     try {
-        OpenedDocument opened = openForEditing(factory_, sourcePath, seekView);
-        word::Window& window = opened.document->activeWindow();
-        word::Selection& selection = window.activePane().selection();
-        selection.wholeStory();
-        selection.copy();
-        // The header or footer pane is not left first: nothing is saved anyway.
-        window.view().setType(opened.keptViewType);
-        opened.application->activeDocument().setSaved(true);
-        opened.application->application().setDisplayAlerts(false);
-        opened.application->quit();
+        copyStory(factory_, sourcePath, seekView);
     } catch (const Error& error) {
         if (error.path() == sourcePath) {
             failedSources_.insert_or_assign(sourcePath, error);
@@ -117,51 +89,27 @@ void Word1::CopyFooterFromFile(const std::string& sourcePath) {
 }
 
 void Word1::AppendToHeader(const std::string& path, const std::string& text) {
-    edit(path, word::wdSeekCurrentPageHeader, [&text](word::Selection& selection) {
-        selection.endKey(word::wdStory);
-        selection.typeText(text);
-    });
+    edit(path, word::wdSeekCurrentPageHeader, appendSteps(text));
 }
 
 void Word1::ReplaceHeader(const std::string& path, const std::string& text) {
-    edit(path, word::wdSeekCurrentPageHeader, [&text](word::Selection& selection) {
-        selection.wholeStory();
-        selection.typeBackspace();
-        selection.typeText(text);
-    });
+    edit(path, word::wdSeekCurrentPageHeader, replaceSteps(text));
 }
 
 void Word1::PasteHeader(const std::string& path) {
-    paste(path, word::wdSeekCurrentPageHeader, [](word::Selection& selection) {
-        selection.wholeStory();
-        selection.typeBackspace();
-        selection.paste();
-    });
+    paste(path, word::wdSeekCurrentPageHeader, pasteSteps(word::wdSeekCurrentPageHeader));
 }
 
 void Word1::AppendToFooter(const std::string& path, const std::string& text) {
-    edit(path, word::wdSeekCurrentPageFooter, [&text](word::Selection& selection) {
-        selection.endKey(word::wdStory);
-        selection.typeText(text);
-    });
+    edit(path, word::wdSeekCurrentPageFooter, appendSteps(text));
 }
 
 void Word1::ReplaceFooter(const std::string& path, const std::string& text) {
-    edit(path, word::wdSeekCurrentPageFooter, [&text](word::Selection& selection) {
-        selection.wholeStory();
-        selection.typeBackspace();
-        selection.typeText(text);
-    });
+    edit(path, word::wdSeekCurrentPageFooter, replaceSteps(text));
 }
 
-// Only the footer paste clears the formatting at the insertion point first.
 void Word1::PasteFooter(const std::string& path) {
-    paste(path, word::wdSeekCurrentPageFooter, [](word::Selection& selection) {
-        selection.wholeStory();
-        selection.typeBackspace();
-        selection.clearFormatting();
-        selection.paste();
-    });
+    paste(path, word::wdSeekCurrentPageFooter, pasteSteps(word::wdSeekCurrentPageFooter));
 }
 
 void Word1::holdDocument(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "headerfooter/MessageBox.h"
 #include "headerfooter/ProcessSource.h"
+#include "headerfooter/StorySteps.h"
 #include "headerfooter/WordOperations.h"
 #include "word/Automation.h"
 
@@ -41,8 +42,6 @@ class Word1 : public WordOperations {
     bool CheckWordOpen(const std::vector<std::string>& documents) override;
 
   private:
-    using EditSteps = std::function<void(word::Selection&)>;
-
     void copyFromFile(const std::string& sourcePath, int seekView);
     void edit(const std::string& path, int seekView, const EditSteps& steps);
     // A paste of the last copied source, which the target's engine reads only now.

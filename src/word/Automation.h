@@ -38,6 +38,10 @@ class Selection {
     virtual void endKey(int unit) = 0;
     // UTF-8; CR LF, CR and LF each start a new paragraph, a tab stays a tab.
     virtual void typeText(std::string_view text) = 0;
+    // The selected text, UTF-8: after wholeStory() the whole story's, with "\n" between
+    // paragraphs (none after the last), a tab as a tab and a line break as "\v" (Chr(11), which
+    // typeText types as one); empty for an insertion point. Reading changes nothing.
+    virtual std::string text() = 0;
 };
 
 // Serves both Window.View (type) and Pane.View (seekView), as one View object does in Word's

@@ -24,6 +24,7 @@ class DocxSelection final : public Selection {
     void paste() override;
     void endKey(int unit) override;
     void typeText(std::string_view text) override { editor_.type(text); }
+    std::string text() override { return editor_.selectedText(); }
 
   private:
     // A story copied by the other engine, taken into this engine's clipboard content.

@@ -368,4 +368,73 @@ pugi::xml_node insertParagraphAfter(pugi::xml_node paragraph) {
     return newParagraphAfter(paragraph, false);
 }
 
+namespace {
+
+// Of markup compatibility's alternatives, the first choice is read; the fallback repeats it.
+bool isFallback(pugi::xml_node node) {
+    return docx::isElement(node, ns::markupCompatibility, "Fallback");
+}
+
+void appendRunText(pugi::xml_node run, std::string& text) {
+    for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "t")) {
+            text += c.text().get();
+        } else if (is(c, "tab") || is(c, "ptab")) {
+            text += '\t';
+        } else if (is(c, "cr")) {
+            text += '\v';
+        } else if (is(c, "br")) {
+            // A page or column break moves on to the next page or column; it reads as nothing.
+            const std::string_view type = docx::attribute(c, ns::wordMl, "type").value();
+            if (type.empty() || type == "textWrapping") {
+                text += '\v';
+            }
+        } else if (is(c, "noBreakHyphen")) {
+            text += '-';
+        }
+        // Drawings, with the text boxes inside them, are shapes on the page, not the story's
+        // characters.
+    }
+}
+
+void appendParagraphText(pugi::xml_node parent, std::string& text) {
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element || is(n, "pPr") || is(n, "del") || is(n, "moveFrom") ||
+            isFallback(n)) {
+            continue;
+        }
+        if (is(n, "r")) {
+            appendRunText(n, text);
+        } else {
+            appendParagraphText(n, text);
+        }
+    }
+}
+
+void appendBlocksText(pugi::xml_node parent, std::string& text, bool& first) {
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element || isFallback(n)) {
+            continue;
+        }
+        if (is(n, "p")) {
+            if (!first) {
+                text += '\n';
+            }
+            first = false;
+            appendParagraphText(n, text);
+        } else {
+            appendBlocksText(n, text, first);
+        }
+    }
+}
+
+} // namespace
+
+std::string storyText(pugi::xml_node storyRoot) {
+    std::string text;
+    bool first = true;
+    appendBlocksText(storyRoot, text, first);
+    return text;
+}
+
 } // namespace folioset::word

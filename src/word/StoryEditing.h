@@ -4,6 +4,7 @@
 // at it, deleting the whole story and clearing formatting. New elements take the prefix that
 // the part binds to the WordprocessingML namespace.
 
+#include <string>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -49,5 +50,10 @@ bool isEmptyParagraph(pugi::xml_node paragraph);
 
 // A new empty paragraph right after `paragraph`.
 pugi::xml_node insertParagraphAfter(pugi::xml_node paragraph);
+
+// The characters of the story as they read on the page, paragraph by paragraph in reading order
+// (table cells too) with "\n" between paragraphs; a tab is a tab and a line break "\v", as
+// typing takes them. Deleted text, field codes and text boxes do not read as the story's own.
+std::string storyText(pugi::xml_node storyRoot);
 
 } // namespace folioset::word

@@ -174,6 +174,14 @@ void StoryEditor::clearFormatting() {
     word::clearFormatting(at_.paragraph);
 }
 
+std::string StoryEditor::selectedText() const {
+    requireStory();
+    if (where_ != Where::WholeStory || !storyPart_) {
+        return {};
+    }
+    return storyText(package_.xml(*storyPart_).document_element());
+}
+
 std::shared_ptr<const ClipboardContent> StoryEditor::copyStory(StoryTransfer& transfer) {
     const std::string& part = ensureStoryPart();
     return transfer.copy(package_, part);

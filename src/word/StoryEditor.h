@@ -57,6 +57,9 @@ class StoryEditor {
     // Deletes the selection, or the character before the insertion point.
     void deleteBackward();
     void clearFormatting();
+    // The whole story's text after selectWholeStory (storyText), empty for an insertion point
+    // and for a story the document lacks; reads without changing the package.
+    std::string selectedText() const;
     // The whole story, with what it depends on; a story the document lacks is copied as the
     // empty story it would be (made in memory only).
     std::shared_ptr<const ClipboardContent> copyStory(StoryTransfer& transfer);

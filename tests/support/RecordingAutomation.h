@@ -20,6 +20,8 @@ struct AutomationLog {
     std::string failPath = "/fail/here.docx";
     // What Window.View.Type reads.
     int viewType = word::wdNormalView;
+    // What Selection.Text reads.
+    std::string text;
 
     void record(const std::string& call) {
         calls.push_back(call);
@@ -42,6 +44,10 @@ class RecordingSelection : public word::Selection {
     }
     void typeText(std::string_view text) override {
         log_.record(name_ + ".TypeText(Text:=\"" + std::string(text) + "\")");
+    }
+    std::string text() override {
+        log_.record(name_ + ".Text");
+        return log_.text;
     }
 
   private:

@@ -494,5 +494,108 @@ TEST_F(WordLayer, CopyAndPasteGoThroughTheTransferAndTheSharedClipboard) {
     EXPECT_THROW(document.activeWindow().selection().paste(), Error);
 }
 
+struct TextRow {
+    const char* name;
+    std::string headerInner;
+    std::string text;
+};
+
+void PrintTo(const TextRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SelectionText : public WordLayer, public ::testing::WithParamInterface<TextRow> {};
+
+// Selection.Text reads the story as it stands on the page, and an insertion point reads as
+// nothing.
+TEST_P(SelectionText, ReadsTheWholeStoryAsThePageShowsIt) {
+    make(documentWithHeader(GetParam().headerInner));
+    const std::string bytes = files::readFile(path);
+    const auto app = factory.createApplication();
+    Document& document = app->documents().open(path);
+    document.activeWindow().activePane().view().setSeekView(wdSeekCurrentPageHeader);
+    Selection& selection = document.activeWindow().selection();
+    EXPECT_EQ(selection.text(), "");
+    selection.wholeStory();
+    EXPECT_EQ(selection.text(), GetParam().text);
+    app->quit();
+    EXPECT_EQ(files::readFile(path), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, SelectionText,
+    ::testing::Values(
+        TextRow{"Empty", "<w:p/>", ""}, TextRow{"EmptyParagraphs", "<w:p/><w:p/>", "\n"},
+        TextRow{"Paragraphs",
+                "<w:p><w:r><w:t>Northwind</w:t><w:tab/><w:t xml:space=\"preserve\">Traders "
+                "</w:t><w:br/><w:t>Internal</w:t></w:r></w:p><w:p/>"
+                "<w:p><w:r><w:t xml:space=\"preserve\">Page </w:t></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                "<w:r><w:instrText>PAGE</w:instrText></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+                "<w:r><w:br w:type=\"page\"/></w:r></w:p>",
+                "Northwind\tTraders \vInternal\n\nPage 1"},
+        TextRow{"TrackedChanges",
+                "<w:p><w:ins><w:r><w:t>new</w:t></w:r></w:ins>"
+                "<w:del><w:r><w:delText>old</w:delText></w:r></w:del></w:p>",
+                "new"},
+        TextRow{"TableAndContentControl",
+                "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>A</w:t></w:r></w:p></w:tc>"
+                "<w:tc><w:p><w:r><w:t>B</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                "<w:sdt><w:sdtContent><w:p><w:hyperlink><w:r><w:t>C</w:t></w:r></w:hyperlink>"
+                "</w:p></w:sdtContent></w:sdt>",
+                "A\nB\nC"},
+        TextRow{"TextBox",
+                "<w:p><w:r><w:pict><w:txbxContent><w:p><w:r><w:t>boxed</w:t></w:r></w:p>"
+                "</w:txbxContent></w:pict><w:t>outside</w:t></w:r></w:p>",
+                "outside"}),
+    files::RowName());
+
+struct FirstPageRow {
+    const char* name;
+    std::string sectionReferences;
+    std::string text;
+};
+
+void PrintTo(const FirstPageRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class FirstPageText : public WordLayer, public ::testing::WithParamInterface<FirstPageRow> {};
+
+// The story read is the one the edits reach: the first page's own when the first section has
+// a distinct first page.
+TEST_P(FirstPageText, IsTheStoryOfTheFirstPage) {
+    make(files::minimalDocx(
+        "<w:p/><w:sectPr>" + GetParam().sectionReferences + "</w:sectPr>",
+        rel("rId10", "header", "header1.xml") + rel("rId11", "header", "header2.xml"),
+        {{"word/header1.xml", header("<w:p><w:r><w:t>Default</w:t></w:r></w:p>")},
+         {"word/header2.xml", header("<w:p><w:r><w:t>First</w:t></w:r></w:p>")}},
+        override("word/header1.xml", hdrType) + override("word/header2.xml", hdrType)));
+    const auto app = factory.createApplication();
+    Document& document = app->documents().open(path);
+    document.pageSetup().setOddAndEvenPagesHeaderFooter(false);
+    document.activeWindow().activePane().view().setSeekView(wdSeekCurrentPageHeader);
+    document.activeWindow().selection().wholeStory();
+    EXPECT_EQ(document.activeWindow().selection().text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TitlePage, FirstPageText,
+    ::testing::Values(
+        FirstPageRow{"DistinctFirstPage",
+                     "<w:headerReference w:type=\"default\" r:id=\"rId10\"/>"
+                     "<w:headerReference w:type=\"first\" r:id=\"rId11\"/><w:titlePg/>",
+                     "First"},
+        FirstPageRow{"SameOnEveryPage",
+                     "<w:headerReference w:type=\"default\" r:id=\"rId10\"/>"
+                     "<w:headerReference w:type=\"first\" r:id=\"rId11\"/>",
+                     "Default"},
+        FirstPageRow{"DistinctFirstPageWithoutItsStory",
+                     "<w:headerReference w:type=\"default\" r:id=\"rId10\"/><w:titlePg/>", ""},
+        FirstPageRow{"NoHeader", "", ""}),
+    files::RowName());
+
 } // namespace
 } // namespace folioset::word

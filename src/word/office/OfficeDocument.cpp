@@ -191,6 +191,12 @@ void OfficeSelection::typeText(std::string_view text) {
     document_.inStory([text](OfficeStory& story) { story.type(text); });
 }
 
+std::string OfficeSelection::text() {
+    std::string text;
+    document_.inStory([&text](OfficeStory& story) { text = story.selectedText(); });
+    return text;
+}
+
 void OfficeSelection::typeBackspace() {
     document_.inStory([](OfficeStory& story) { story.deleteBackward(); });
 }

@@ -40,6 +40,7 @@ class OfficeSelection final : public Selection {
     void paste() override;
     void endKey(int unit) override;
     void typeText(std::string_view text) override;
+    std::string text() override;
 
   private:
     OfficeDocument& document_;

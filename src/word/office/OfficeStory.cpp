@@ -9,9 +9,12 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -63,6 +66,45 @@ rtl::OUString firstPageText(const uno::Reference<css::beans::XPropertySet>& styl
     const char* prefix = kind == StoryKind::Header ? "Header" : "Footer";
     return rtl::OUString::createFromAscii(prefix) +
            ou(get<bool>(style, "FirstIsShared") ? "Text" : "TextFirst");
+}
+
+// The paragraphs of `text` in reading order, a table's cell by cell, "\n" between them. Writer
+// holds a line break as a line feed inside its paragraph; it reads as "\v", as typing takes it.
+void appendParagraphs(const uno::Reference<css::text::XText>& text, std::string& out, bool& first) {
+    const uno::Reference<css::container::XEnumerationAccess> access(text, uno::UNO_QUERY);
+    if (!access.is()) {
+        return;
+    }
+    const auto items = access->createEnumeration();
+    while (items->hasMoreElements()) {
+        const uno::Any item = items->nextElement();
+        if (const uno::Reference<css::text::XTextTable> table(item, uno::UNO_QUERY); table.is()) {
+            for (const rtl::OUString& name : table->getCellNames()) {
+                const uno::Reference<css::text::XText> cell(table->getCellByName(name),
+                                                            uno::UNO_QUERY);
+                if (cell.is()) {
+                    appendParagraphs(cell, out, first);
+                }
+            }
+            continue;
+        }
+        const uno::Reference<css::text::XTextRange> paragraph(item, uno::UNO_QUERY);
+        if (!paragraph.is()) {
+            continue;
+        }
+        if (!first) {
+            out += '\n';
+        }
+        first = false;
+        const std::string characters = utf8(paragraph->getString());
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const char c = characters[i];
+            if (c == '\r' && i + 1 < characters.size() && characters[i + 1] == '\n') {
+                continue;
+            }
+            out += c == '\r' || c == '\n' ? '\v' : c;
+        }
+    }
 }
 
 } // namespace
@@ -209,6 +251,15 @@ void OfficeStory::clearFormatting() {
     }
     const uno::Reference<css::beans::XPropertySet> properties(range, uno::UNO_QUERY_THROW);
     properties->setPropertyValue(ou("ParaStyleName"), uno::Any(ou("Standard")));
+}
+
+std::string OfficeStory::selectedText() const {
+    std::string out;
+    if (wholeStory_ && text_.is()) {
+        bool first = true;
+        appendParagraphs(text_, out, first);
+    }
+    return out;
 }
 
 void OfficeStory::selectInView(const uno::Reference<css::text::XTextCursor>& cursor) {

@@ -4,6 +4,7 @@
 // style of the first page, its header or footer text (the first-page one when that page has its
 // own), and a text cursor in it. Mirrors the .docx StoryEditor.
 
+#include <string>
 #include <string_view>
 
 #include "word/FirstSection.h"
@@ -26,6 +27,9 @@ class OfficeStory {
     void type(std::string_view utf8Text);
     void deleteBackward();
     void clearFormatting();
+    // The whole story's text after selectWholeStory, as the .docx engine's StoryEditor reads
+    // it; empty for an insertion point and for a story that is off.
+    std::string selectedText() const;
     // The whole story selected in the document's view, for copying; false when the story is off.
     bool selectForCopy();
     // Pastes the office clipboard content `transferable` at the insertion point.
