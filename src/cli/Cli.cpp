@@ -3,17 +3,26 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleMessageBox.h"
 #include "cli/ConsoleView.h"
+#include "cli/DryRun.h"
+#include "cli/JournalCommands.h"
 #include "core/Version.h"
 #include "doclist/AddFolder.h"
 #include "docx/DurableReplace.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
+#include "journal/RunJournal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace folioset::cli {
 
@@ -58,20 +67,73 @@ void printSummary(std::ostream& err, const ApplyResult& result) {
     err << ".\n";
 }
 
+// The names a --files-from list gives, in its order: one a line, or each ending with NUL.
+// Empty names are passed by; nothing else is changed, so a name may hold spaces and, with
+// NUL endings, line breaks.
+std::vector<std::string> listedNames(const std::string& list, bool nullSeparated,
+                                     std::istream& in) {
+    std::string text;
+    if (list == "-") {
+        char buffer[65536];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        }
+    } else {
+        const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            throw Error(list, "the list of documents cannot be read (" +
+                                  std::string(std::strerror(errno)) + ")");
+        }
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+            text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        }
+        const int err = errno;
+        close(fd);
+        if (got < 0) {
+            throw Error(list, "the list of documents cannot be read (" +
+                                  std::string(std::strerror(err)) + ")");
+        }
+    }
+    std::vector<std::string> names;
+    const char end = nullSeparated ? '\0' : '\n';
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t stop = std::min(text.find(end, start), text.size());
+        if (stop > start) {
+            names.push_back(text.substr(start, stop - start));
+        }
+        start = stop + 1;
+    }
+    return names;
+}
+
 // The documents in command-line order, each --folder replaced by what the folder button
-// would add for it. A subfolder that cannot be searched is named and passed by, and so is a
-// folder without a match; a chosen folder that cannot be searched throws the walk's error.
-std::vector<std::string> documentPaths(const CommandLine& commandLine, std::ostream& err) {
+// would add for it and each --files-from by the names it lists. A subfolder that cannot be
+// searched is named and passed by, and so is a folder without a match; a chosen folder that
+// cannot be searched, or a list that cannot be read, throws.
+std::vector<std::string> documentPaths(const CommandLine& commandLine, std::istream& in,
+                                       std::ostream& err) {
     std::vector<std::string> paths;
     const doclist::AddDocument addDocumentToList = [&paths](const std::string& path) {
         paths.push_back(path);
     };
     for (const DocumentSource& source : commandLine.sources) {
-        if (!source.folder) {
+        if (source.kind == DocumentSource::Kind::Document) {
             paths.push_back(source.path);
             continue;
         }
         const std::size_t before = paths.size();
+        if (source.kind == DocumentSource::Kind::List) {
+            for (std::string& name : listedNames(source.path, commandLine.nullSeparated, in)) {
+                paths.push_back(std::move(name));
+            }
+            if (paths.size() == before) {
+                err << kProgramName << ": " << source.path << ": the list names no document.\n";
+            }
+            continue;
+        }
         const doclist::SkippedFolders skipped =
             doclist::AddDocumentsInFolder(source.path, commandLine.extension, addDocumentToList);
         for (const doclist::SkippedFolder& folder : skipped) {
@@ -84,6 +146,13 @@ std::vector<std::string> documentPaths(const CommandLine& commandLine, std::ostr
         }
     }
     return paths;
+}
+
+bool readsListFromInput(const CommandLine& commandLine) {
+    return std::any_of(commandLine.sources.begin(), commandLine.sources.end(),
+                       [](const DocumentSource& source) {
+                           return source.kind == DocumentSource::Kind::List && source.path == "-";
+                       });
 }
 
 AnswerMode answerMode(bool yes, bool inputIsTerminal) {
@@ -113,11 +182,17 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         out << kProgramName << ' ' << kVersion << '\n';
         return kExitDone;
     }
+    if (commandLine.listRuns) {
+        return listRuns(environment.stateFolder, out, err);
+    }
+    if (commandLine.undo) {
+        return undoRun(environment.stateFolder, *commandLine.undo, err);
+    }
     if (commandLine.sources.empty()) {
         return usageError(err, "no document given.");
     }
     if (commandLine.options.header.action == HeaderFooterAction::None &&
-        commandLine.options.footer.action == HeaderFooterAction::None) {
+        commandLine.options.footer.action == HeaderFooterAction::None && !commandLine.dryRun) {
         return usageError(err, "nothing to do: give a header or a footer option.");
     }
 
@@ -138,24 +213,48 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     std::vector<std::string> paths;
     try {
-        paths = documentPaths(commandLine, err);
+        paths = documentPaths(commandLine, in, err);
     } catch (const Error& error) {
-        err << kProgramName << ": " << error.what() << '\n'
-            << "Stopped before any document: a folder could not be searched.\n";
+        const bool list = std::any_of(commandLine.sources.begin(), commandLine.sources.end(),
+                                      [&](const DocumentSource& source) {
+                                          return source.path == error.path() &&
+                                                 source.kind == DocumentSource::Kind::List;
+                                      });
+        err << kProgramName << ": " << error.what() << (list ? ".\n" : "\n")
+            << "Stopped before any document: "
+            << (list ? "a list of documents could not be read.\n"
+                     : "a folder could not be searched.\n");
         return kExitDocumentFailed;
     }
 
-    ConsoleMessageBox messageBox(in, err, answerMode(commandLine.yes, environment.inputIsTerminal));
+    if (commandLine.dryRun) {
+        return runDryRun(paths, commandLine, environment, out, err);
+    }
+
+    // Standard input that gave the list of documents has nothing left to answer with.
+    ConsoleMessageBox messageBox(in, err,
+                                 answerMode(commandLine.yes, environment.inputIsTerminal &&
+                                                                 !readsListFromInput(commandLine)));
     headerfooter::Word1 word1(environment.factory, messageBox, environment.processes);
     const PathList list(paths);
     const headerfooter::FixedOptions options(commandLine.options);
     ConsoleView view(err, environment.errorIsTerminal);
 
+    std::optional<journal::RunJournal> runJournal;
+    if (!commandLine.noJournal && !environment.stateFolder.empty()) {
+        runJournal.emplace(environment.stateFolder,
+                           journal::RunDescription{
+                               kProgramName, headerfooter::asCommandLine(commandLine.options)});
+    }
     docx::setSaveNoteSink(
         [&view](const std::string& path, const std::string& text) { view.note(path, text); });
-    const ApplyResult result =
-        headerfooter::BatchApply(word1, list, options, view,
-                                 headerfooter::ApplyRunOptions{.keepGoing = commandLine.keepGoing});
+    ApplyResult result;
+    {
+        const journal::JournalInUse journalInUse(runJournal ? &*runJournal : nullptr);
+        result = headerfooter::BatchApply(
+            word1, list, options, view,
+            headerfooter::ApplyRunOptions{.keepGoing = commandLine.keepGoing});
+    }
     docx::setSaveNoteSink(nullptr);
     view.clearBar();
 
@@ -171,6 +270,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         break;
     }
     printSummary(err, result);
+    if (runJournal && !runJournal->name().empty()) {
+        err << "The run is kept as " << runJournal->name() << "; '" << kProgramName
+            << " --undo' puts its documents back.\n";
+    }
     return result.failed > 0 ? kExitDocumentFailed : kExitDone;
 }
 

@@ -25,6 +25,8 @@ struct Environment {
     bool inputIsTerminal = false;
     // Standard error is a terminal: progress is a bar redrawn in place.
     bool errorIsTerminal = false;
+    // Where the journal of runs is kept (journal::defaultStateFolder()); empty keeps none.
+    std::string stateFolder;
 };
 
 // The whole of folioset-cli. `args` are the arguments after the program name; help goes to

@@ -55,7 +55,7 @@ class Parser {
         for (index_ = 0; index_ < args_.size() && result_.error.empty(); ++index_) {
             const std::string& arg = args_[index_];
             if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
-                result_.commandLine.sources.push_back({arg, false});
+                result_.commandLine.sources.push_back({arg, DocumentSource::Kind::Document});
             } else if (arg == "--") {
                 onlyPaths = true;
             } else {
@@ -64,6 +64,13 @@ class Parser {
         }
         if (result_.error.empty() && extensionGiven_ && !folderGiven_) {
             fail("--ext only says what --folder looks for; give a --folder too.");
+        }
+        if (result_.error.empty() && result_.commandLine.nullSeparated && !listGiven_) {
+            fail("--null only says how --files-from lists end their names; give a --files-from "
+                 "too.");
+        }
+        if (result_.error.empty()) {
+            checkModes();
         }
         return result_;
     }
@@ -85,8 +92,30 @@ class Parser {
         }
         if (name == "--folder") {
             if (auto folder = takeNonEmptyValue(name, inlineValue, "DIR")) {
-                result_.commandLine.sources.push_back({std::move(*folder), true});
+                result_.commandLine.sources.push_back(
+                    {std::move(*folder), DocumentSource::Kind::Folder});
                 folderGiven_ = true;
+            }
+            return;
+        }
+        if (name == "--files-from") {
+            if (auto list = takeNonEmptyValue(name, inlineValue, "FILE")) {
+                result_.commandLine.sources.push_back(
+                    {std::move(*list), DocumentSource::Kind::List});
+                listGiven_ = true;
+            }
+            return;
+        }
+        if (name == "--undo") {
+            if (result_.commandLine.undo) {
+                fail("--undo is given twice; give it once.");
+            } else if (inlineValue) {
+                result_.commandLine.undo = *inlineValue;
+            } else if (index_ + 1 < args_.size() && !args_[index_ + 1].starts_with('-')) {
+                // A run's name never begins with a dash, so the next argument is one.
+                result_.commandLine.undo = args_[++index_];
+            } else {
+                result_.commandLine.undo = std::string();
             }
             return;
         }
@@ -109,6 +138,14 @@ class Parser {
             flag = &result_.commandLine.help;
         } else if (name == "--version") {
             flag = &result_.commandLine.version;
+        } else if (name == "--null" || name == "-0") {
+            flag = &result_.commandLine.nullSeparated;
+        } else if (name == "--dry-run") {
+            flag = &result_.commandLine.dryRun;
+        } else if (name == "--no-journal") {
+            flag = &result_.commandLine.noJournal;
+        } else if (name == "--list-runs") {
+            flag = &result_.commandLine.listRuns;
         }
         if (flag == nullptr) {
             fail("unknown option " + name + ".");
@@ -178,6 +215,27 @@ class Parser {
         side.text = std::move(value);
     }
 
+    // --undo and --list-runs work on the journal, not on documents: nothing else goes with them.
+    void checkModes() {
+        const CommandLine& line = result_.commandLine;
+        const bool sides = !headerOption_.empty() || !footerOption_.empty();
+        for (const auto& [given, mode] : {std::pair{line.undo.has_value(), "--undo"},
+                                          std::pair{line.listRuns, "--list-runs"}}) {
+            if (!given) {
+                continue;
+            }
+            if (line.undo && line.listRuns) {
+                fail("--undo and --list-runs are both given; give one of them.");
+            } else if (sides || !line.sources.empty()) {
+                fail(std::string(mode) + " takes no documents and no header or footer option; "
+                                         "give it alone.");
+            } else if (line.dryRun) {
+                fail(std::string(mode) + " and --dry-run are both given; give one of them.");
+            }
+            return;
+        }
+    }
+
     void fail(std::string message) { result_.error = std::move(message); }
 
     const std::vector<std::string>& args_;
@@ -187,6 +245,7 @@ class Parser {
     std::string footerOption_;
     bool folderGiven_ = false;
     bool extensionGiven_ = false;
+    bool listGiven_ = false;
 };
 
 } // namespace
@@ -197,6 +256,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 
 std::string helpText() {
     return R"(Usage: folioset-cli [options] [PATH...]
+  or:  folioset-cli --undo [RUN]
+  or:  folioset-cli --list-runs
 
 Puts a header and a footer into every document named, in the order given: the header
 first, then the footer. Each document is written over its own file, replaced whole or
@@ -221,9 +282,15 @@ Documents, in the order given, PATHs and folders mixed:
                           case (default: doc). A three-character EXT also finds longer
                           extensions that begin with it: "doc" finds .doc and .docx.
                           EXT may hold wildcards: "do*" looks for "*.do*".
-The folders are searched before any document is touched. A DIR that cannot be
-searched stops folioset-cli there; a subfolder of it that cannot be searched is named
-and passed by, and so is a DIR in which nothing matches.
+  --files-from FILE       the documents FILE lists, one path a line ("-" reads the
+                          list from standard input); empty lines are passed by
+  -0, --null              the names in every --files-from list end with NUL instead
+                          of a line break (for find -print0), so a name may hold any
+                          character
+The folders are searched and the lists read before any document is touched. A DIR
+that cannot be searched or a FILE that cannot be read stops folioset-cli there; a
+subfolder of it that cannot be searched is named and passed by, and so is a DIR in
+which nothing matches.
 
 Header, at most one of:
   --header-append TEXT    type TEXT at the end of the existing header
@@ -238,6 +305,26 @@ A side without an option is left alone.
   --yes                   go on even when a word processor is running or a document
                           is open in another program
   --keep-going            report a document that fails and go on with the next
+  --dry-run               write nothing (no document, no temporary file, no
+                          journal): print for each document its format, what edits
+                          it, the text of its first-page header and footer now, and
+                          what each would read after the run; say why a document
+                          would be refused. Works without a header or footer option.
+  --no-journal            keep no way back for this run
+
+The way back: every run keeps, before a document is replaced, what puts back its
+exact old content (compressed against the new content: a few hundred bytes for a
+typical edit, a small part of the documents' size). The journal is kept in
+$XDG_STATE_HOME/folioset/runs/ (by default ~/.local/state/folioset/runs/), readable
+by you alone; the last 10 runs are kept, none older than 30 days.
+  --list-runs             list the runs kept: name, start, program, documents,
+                          whether undone, options
+  --undo [RUN]            put back the documents of the newest run not undone yet,
+                          or of RUN, each byte for byte and through the same
+                          whole-or-nothing replace; a document changed, moved or
+                          deleted since the run is left as it is and named. An undo
+                          that was interrupted can be run again.
+
   -h, --help              show this help and exit
       --version           show the version and exit
 
@@ -254,8 +341,9 @@ Progress and a summary go to standard error. A run that stops at a failed docume
 says which documents it had changed and which it had not touched.
 
 Exit status:
-  0  every document was done
-  1  a document failed, or a DIR could not be searched
+  0  every document was done (or previewed, or put back)
+  1  a document failed (or would be refused, or was left as it was by --undo), a DIR
+     could not be searched or a FILE read, or there was no run to undo
   2  wrong usage
   3  stopped because a word processor is running or a document is open in another
      program, and --yes was not given

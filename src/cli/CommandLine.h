@@ -2,16 +2,19 @@
 
 #include "headerfooter/HeaderFooterOptions.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace folioset::cli {
 
-// An argument that names documents: one document's path, or a folder (--folder) whose
-// documents take its place as the window's folder button would add them.
+// An argument that names documents: one document's path, a folder (--folder) whose documents
+// take its place as the window's folder button would add them, or a file (--files-from) that
+// lists documents, "-" for standard input.
 struct DocumentSource {
+    enum class Kind { Document, Folder, List };
     std::string path;
-    bool folder = false;
+    Kind kind = Kind::Document;
 };
 
 struct CommandLine {
@@ -22,6 +25,16 @@ struct CommandLine {
     std::string extension = "doc";
     bool yes = false;
     bool keepGoing = false;
+    // The names in every --files-from list end with NUL instead of a line break.
+    bool nullSeparated = false;
+    // Writes nothing: says what each document holds now and what it would hold after the run.
+    bool dryRun = false;
+    // The run keeps no way back (no journal).
+    bool noJournal = false;
+    // Puts back the documents of a run (--undo): the run named, or the newest not undone when
+    // empty.
+    std::optional<std::string> undo;
+    bool listRuns = false;
     bool help = false;
     bool version = false;
 };

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "engine/Engine.h"
+#include "journal/RunFile.h"
 
 #include <unistd.h>
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         const auto factory = folioset::engine::makeApplicationFactory();
         const folioset::cli::Environment environment{
             *factory, folioset::headerfooter::systemProcesses(), isatty(STDIN_FILENO) == 1,
-            isatty(STDERR_FILENO) == 1};
+            isatty(STDERR_FILENO) == 1, folioset::journal::defaultStateFolder()};
         return folioset::cli::run(args, std::cin, std::cout, std::cerr, environment);
     } catch (const std::exception& error) {
         std::cerr << "folioset-cli: " << error.what() << '\n';

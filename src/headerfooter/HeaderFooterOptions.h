@@ -32,6 +32,10 @@ struct HeaderFooterOptions {
     friend bool operator==(const HeaderFooterOptions&, const HeaderFooterOptions&) = default;
 };
 
+// The options as folioset-cli takes them, quoted for a POSIX shell: what a run's journal says
+// was done ("--header-append ' - Draft' --footer-from letterhead.docx").
+std::string asCommandLine(const HeaderFooterOptions& options);
+
 // The controls of one frame ("Header" or "Footer") as the window holds them: the three option
 // buttons of its group, the multi-line text box and the source path box.
 struct SideControls {

@@ -76,17 +76,22 @@ class CliEndToEndTest : public ::testing::Test {
     int run(std::vector<std::string> args) {
         const auto factory = engine::makeApplicationFactory();
         const testing::FixedProcesses noWordProcessor;
-        std::istringstream in;
+        std::istringstream in(input_);
         std::ostringstream out;
         std::ostringstream err;
-        const Environment environment{*factory, noWordProcessor, false, false};
+        const Environment environment{*factory, noWordProcessor, false, false, stateFolder_};
         const int status = cli::run(args, in, out, err, environment);
         err_ = err.str();
+        out_ = out.str();
         return status;
     }
 
     testing::TempDir dir_;
+    std::string input_;
+    std::string out_;
     std::string err_;
+    // Where the journal goes; empty keeps none.
+    std::string stateFolder_;
 };
 
 TEST_F(CliEndToEndTest, AppendsAndReplacesBothSides) {
@@ -329,6 +334,48 @@ TEST_F(CliEndToEndTest, AMissingDocumentIsReportedAndNothingIsCreated) {
     EXPECT_EQ(run({"--header-append", "x", missing}), kExitDocumentFailed);
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_THAT(err_, HasSubstr("folioset-cli: " + missing.string() + ": "));
+}
+
+// A run over every format, its documents named on standard input as find -print0 names them,
+// then an undo: each document comes back byte for byte, but for one that another file took the
+// place of after the run, which is left as it is and named.
+TEST_F(CliEndToEndTest, UndoPutsBackEveryFormatButWhatChangedSince) {
+    stateFolder_ = dir_.file("state");
+    const std::vector<fs::path> documents = {
+        copyOf("docxcompose__header_footer.docx", "a b.docx"),
+        copyOf("docx4j__simple_hf_none.docx", "new\nline.docx"),
+        copyOf("docxrs__header_footer.docx"),
+        copyOf("legacy/made__first-page-own-footer.doc", "c.doc"),
+        copyOf("legacy/made__first-page-own-footer.rtf"),
+        copyOf("legacy/made__first-page-own-footer.odt")};
+    std::vector<std::string> before;
+    for (const fs::path& document : documents) {
+        input_ += document.string() + '\0';
+        before.push_back(testing::readFile(document));
+    }
+
+    ASSERT_EQ(run({"--header-append", " X", "--footer-replace", "Y", "--files-from", "-", "-0"}),
+              kExitDone)
+        << err_;
+    EXPECT_THAT(err_, HasSubstr("6 of 6 documents done."));
+    EXPECT_THAT(err_, HasSubstr("'folioset-cli --undo' puts its documents back."));
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        EXPECT_NE(testing::readFile(documents[i]), before[i]) << documents[i];
+    }
+    testing::writeFile(documents[2], "another file");
+
+    input_.clear();
+    EXPECT_EQ(run({"--undo"}), kExitDocumentFailed);
+    EXPECT_THAT(err_, HasSubstr(documents[2].string() +
+                                ": it was changed since the run, so it is left as it is."));
+    EXPECT_THAT(err_, HasSubstr("5 of 6 documents as before the run, 1 left as it was."));
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        EXPECT_EQ(testing::readFile(documents[i]), i == 2 ? "another file" : before[i])
+            << documents[i];
+    }
+    EXPECT_EQ(run({"--list-runs"}), kExitDone);
+    EXPECT_THAT(out_, HasSubstr("folioset-cli          6  yes     --header-append ' X' "
+                                "--footer-replace Y"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/RecordingAutomation.h"
 #include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
+#include "support/TestNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ struct Invocation {
     bool inputIsTerminal = false;
     bool errorIsTerminal = false;
     std::string input;
+    // Where the journal goes; empty keeps none.
+    std::string stateFolder;
     std::string out;
     std::string err;
 
@@ -37,7 +40,8 @@ struct Invocation {
         std::istringstream in(input);
         std::ostringstream outStream;
         std::ostringstream errStream;
-        const Environment environment{factory, processes, inputIsTerminal, errorIsTerminal};
+        const Environment environment{factory, processes, inputIsTerminal, errorIsTerminal,
+                                      stateFolder};
         const int status = cli::run(args, in, outStream, errStream, environment);
         out = outStream.str();
         err = errStream.str();
@@ -120,6 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--yes=no", "--header-append", "a", "x.docx"},
                   "--yes takes no value."},
         UsageCase{"NothingToDo", {"--yes", "x.docx"}, "nothing to do"},
+        UsageCase{"NullWithoutAList",
+                  {"--null", "--header-append", "a", "x.docx"},
+                  "--null only says how --files-from lists end their names; give a "
+                  "--files-from too."},
+        UsageCase{
+            "MissingList", {"--header-append", "a", "--files-from"}, "--files-from needs a FILE."},
+        UsageCase{"UndoWithDocuments",
+                  {"--undo", "--header-append", "a", "x.docx"},
+                  "--undo takes no documents and no header or footer option; give it alone."},
+        UsageCase{
+            "ListRunsWithDocuments", {"--list-runs", "x.docx"}, "--list-runs takes no documents"},
+        UsageCase{"UndoAndListRuns",
+                  {"--undo", "--list-runs"},
+                  "--undo and --list-runs are both given; give one of them."},
+        UsageCase{"UndoAndDryRun",
+                  {"--dry-run", "--undo=20261213-134002"},
+                  "--undo and --dry-run are both given; give one of them."},
         UsageCase{"InvalidUtf8Text",
                   {"--header-append", "caf\xE9", "x.docx"},
                   "--header-append is given text that is not valid UTF-8"},
@@ -272,6 +293,66 @@ TEST_F(CliFolderTest, AFolderThatCannotBeSearchedStopsBeforeAnyDocument) {
                             ": this folder does not exist, or it was removed while it was "
                             "searched.\nStopped before any document: a folder could not be "
                             "searched.\n");
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> opened;
+};
+
+void PrintTo(const ListCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CliListTest : public ::testing::TestWithParam<ListCase> {};
+
+// A list's names take its place among the paths, exactly as written: spaces kept, and with NUL
+// endings, line breaks too; empty names are passed by.
+TEST_P(CliListTest, AListsNamesStandWhereTheListStands) {
+    Invocation cli;
+    cli.input = GetParam().input;
+    EXPECT_EQ(cli.run(GetParam().args), kExitDone) << cli.err;
+    EXPECT_EQ(cli.opened(), GetParam().opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliListTest,
+    ::testing::Values(ListCase{"LinesFromStandardInput",
+                               {"--header-append", "x", "/first.docx", "--files-from", "-",
+                                "/last.docx"},
+                               "/a b.docx\n\n/c.docx\n",
+                               {"/first.docx", "/a b.docx", "/c.docx", "/last.docx"}},
+                      ListCase{"NulEndings",
+                               {"--header-append", "x", "--files-from=-", "-0"},
+                               std::string("/a b.docx\0/new\nline.docx\0\0/c.doc", 32),
+                               {"/a b.docx", "/new\nline.docx", "/c.doc"}}),
+    folioset::testing::RowName());
+
+TEST(CliTest, AListThatCannotBeReadStopsBeforeAnyDocument) {
+    Invocation cli;
+    EXPECT_EQ(cli.run({"--header-append", "x", "/a.docx", "--files-from", "/no/such/list"}),
+              kExitDocumentFailed);
+    EXPECT_TRUE(cli.log.calls.empty());
+    EXPECT_EQ(cli.err, "folioset-cli: /no/such/list: the list of documents cannot be read (No "
+                       "such file or directory).\nStopped before any document: a list of "
+                       "documents could not be read.\n");
+}
+
+// The journal's commands need no word processor; with no state folder they say so.
+TEST(CliTest, WithoutAStateFolderUndoAndListRunsSaySo) {
+    for (const char* command : {"--undo", "--list-runs"}) {
+        Invocation cli;
+        EXPECT_EQ(cli.run({command}), kExitDocumentFailed);
+        EXPECT_THAT(cli.err, HasSubstr("no journal of runs is kept"));
+        EXPECT_TRUE(cli.log.calls.empty());
+    }
+    Invocation cli;
+    cli.stateFolder = "/no/such/state";
+    EXPECT_EQ(cli.run({"--undo"}), kExitDocumentFailed);
+    EXPECT_EQ(cli.err, "folioset-cli: /no/such/state/runs: no run is kept here, so there is "
+                       "nothing to undo.\n");
 }
 
 TEST(CliTest, AFailingDocumentStopsTheRun) {
