@@ -61,6 +61,9 @@ struct Form1Services {
     // Where the Apply run looks for a running word processor; this machine's processes when
     // none is given.
     const headerfooter::ProcessSource* processes = nullptr;
+    // Where the journal of runs is kept (the user's state folder when none is given); empty
+    // keeps none.
+    std::optional<std::string> stateFolder;
 
     // The program's own folder, the clock and the desktop's browser.
     static Form1Services forThisProgram();

@@ -6,12 +6,16 @@
 #include "engine/Engine.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
+#include "journal/RunJournal.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextDocument>
+
+#include <optional>
+#include <string>
 
 namespace folioset::app {
 
@@ -67,6 +71,17 @@ void Form1::Check7_Click() {
     const ListDocuments documents(*listItems_);
     const WindowOptions options(*this);
     WindowApplyView view(*this);
+    // A run in the window keeps its way back as the command line's does; folioset-cli --undo
+    // puts it back.
+    const std::string stateFolder =
+        services_.stateFolder ? *services_.stateFolder : journal::defaultStateFolder();
+    std::optional<journal::RunJournal> runJournal;
+    if (!stateFolder.empty()) {
+        runJournal.emplace(stateFolder,
+                           journal::RunDescription{"folioset", headerfooter::asCommandLine(
+                                                                   {headerSide(), footerSide()})});
+    }
+    const journal::JournalInUse journalInUse(runJournal ? &*runJournal : nullptr);
     headerfooter::BatchApply(word1, documents, options, view);
 }
 

@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include "docx/FileFormat.h"
 #include "docx/Package.h"
+#include "journal/RunFile.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 
@@ -96,6 +97,7 @@ class ApplyTest : public QObject {
         form_ = folioset::testing::showWindow(folder_->path(), [&](auto& services) {
             services.dialogs = dialogs_.get();
             services.processes = &processes;
+            services.stateFolder = (documents_->path() / "state").string();
         });
         QVERIFY(form_ != nullptr);
         dialogs_->whileShown = [this] {
@@ -163,6 +165,13 @@ class ApplyTest : public QObject {
             QCOMPARE(partsHolding(document, "word/header", "FoliosetHeaderMark"), 1);
             QCOMPARE(partsHolding(document, "word/footer", "FoliosetFooterMark"), 1);
         }
+        // The window's run keeps its way back as the command line's does.
+        const auto runs = folioset::journal::keptRuns((documents_->path() / "state").string());
+        QCOMPARE(runs.size(), std::size_t{1});
+        QCOMPARE(runs[0].program, std::string("folioset"));
+        QCOMPARE(runs[0].documents, 2);
+        QCOMPARE(runs[0].options, std::string("--header-replace FoliosetHeaderMark "
+                                              "--footer-append FoliosetFooterMark"));
     }
 
     // The run stops at a file that is no document: one message names it and says why, no

@@ -24,6 +24,8 @@ inline app::Form1Services windowServices(const QString& folder,
                                          double draw = 0.5) {
     app::Form1Services services;
     services.programFolder = folder;
+    // No journal unless a test asks for one: the user's own stays untouched.
+    services.stateFolder = std::string();
     services.draw = [draw] { return draw; };
     services.openBrowser = [opened](const std::string& address) {
         if (opened != nullptr) {
