@@ -241,8 +241,10 @@ def run_case(cli, case, timeout, work):
         args = [a.replace("{source}", source) for a in args]
     before = open(doc, "rb").read()
     try:
+        # The journal reads what it keeps too, so hostile packages go through it; its own.
         proc = subprocess.run([cli, "--yes", *args, doc], capture_output=True, text=True,
-                              timeout=timeout, errors="replace")
+                              timeout=timeout, errors="replace",
+                              env=dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state")))
     except subprocess.TimeoutExpired:
         return f"hang: no end within {timeout} s"
     err = proc.stderr

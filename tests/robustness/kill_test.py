@@ -2,8 +2,9 @@
 """Kills folioset-cli at random moments while it edits a few hundred copied documents, and
 checks after every kill that each document is byte-identical to its original or holds exactly the
 complete result (both sides are written at once, so the header-only state must never be seen);
-and that temporary files of killed saves are never taken for documents and are removed by the
-next run.
+that the run's journal puts every document that was replaced back byte for byte (its way back
+is on disk before the document is replaced); and that temporary files of killed saves are never
+taken for documents and are removed by the next run.
 
     kill_test.py PATH/TO/folioset-cli [--mode append|copy] [--documents N] [--kills K] [--seed S]
 
@@ -64,6 +65,8 @@ def main():
 
 
 def run(cli, args, rng, seed, work):
+    # The journal of these runs is the test's own.
+    env = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
     source = os.path.join(work, "source.docx")
     fx.write(source, fx.parts(header_xml=fx.header("<w:p><w:r><w:t>Letterhead</w:t></w:r></w:p>"),
                               footer_xml=fx.footer("<w:p><w:r><w:t>Page foot</w:t></w:r></w:p>")))
@@ -78,11 +81,12 @@ def run(cli, args, rng, seed, work):
         path = os.path.join(ref, f"t{t}.docx")
         fx.write(path, template(t))
         originals.append(open(path, "rb").read())
-        subprocess.run([cli, "--yes", *header_opts, path], check=True, capture_output=True)
+        subprocess.run([cli, "--yes", "--no-journal", *header_opts, path], check=True,
+                       capture_output=True)
         header_only.append(state_of(path))
         open(path, "wb").write(originals[t])
-        subprocess.run([cli, "--yes", *header_opts, *footer_opts, path], check=True,
-                       capture_output=True)
+        subprocess.run([cli, "--yes", "--no-journal", *header_opts, *footer_opts, path],
+                       check=True, capture_output=True)
         complete.append(state_of(path))
 
     docs_dir = os.path.join(work, "docs")
@@ -101,14 +105,15 @@ def run(cli, args, rng, seed, work):
                "--ext", "do*"]
     reset()
     started = time.monotonic()
-    subprocess.run(command, check=True, capture_output=True)
+    subprocess.run(command, check=True, capture_output=True, env=env)
     full = time.monotonic() - started
 
     kills = checked = 0
     seen = {"original": 0, "complete": 0}
     for round_ in range(args.kills):
         reset()
-        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=env)
         time.sleep(rng.uniform(0, full))
         proc.send_signal(signal.SIGKILL)
         proc.wait()
@@ -138,11 +143,22 @@ def run(cli, args, rng, seed, work):
                                                        and name.endswith(".tmp")):
                     print(f"FAIL (seed {seed}): an unexpected file {os.path.join(folder, name)}")
                     return 1
+        # Every replaced document has its way back: the undo leaves them all as they were.
+        # A kill before the first document was replaced leaves no run to undo.
+        undo = subprocess.run([cli, "--undo"], capture_output=True, text=True, env=env)
+        if undo.returncode != 0 and "undone already" not in undo.stderr:
+            print(f"FAIL (seed {seed}, kill {round_}): the undo failed, exit {undo.returncode}:\n"
+                  f"{undo.stderr[-2000:]}")
+            return 1
+        for path, t in documents:
+            if open(path, "rb").read() != originals[t]:
+                print(f"FAIL (seed {seed}, kill {round_}): {path} is not as before after the undo")
+                return 1
 
     # A last, whole run over the folder with the dead saves' files still in it: they are not
     # taken for documents, and the run's saves remove them.
     reset()
-    proc = subprocess.run(command, capture_output=True, text=True)
+    proc = subprocess.run(command, capture_output=True, text=True, env=env)
     listed = [line for line in proc.stderr.splitlines() if line.startswith("[")]
     if proc.returncode != 0 or len(listed) != len(documents):
         print(f"FAIL (seed {seed}): the last run listed {len(listed)} of {len(documents)} "

@@ -289,9 +289,14 @@ def default_signals():
         signal.signal(sig, signal.SIG_DFL)
 
 
+def journal_home(tmpdir):
+    """The runs' journal, the test's own: beside the runs' TMPDIRs (work/tmp/runNNN)."""
+    return os.path.join(os.path.dirname(os.path.dirname(tmpdir)), "state")
+
+
 def start(cli, options, paths, tmpdir, log):
     os.makedirs(tmpdir)
-    env = dict(os.environ, TMPDIR=tmpdir)
+    env = dict(os.environ, TMPDIR=tmpdir, XDG_STATE_HOME=journal_home(tmpdir))
     return subprocess.Popen([cli, *options, *paths], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=log, preexec_fn=default_signals)
 
@@ -632,6 +637,18 @@ def rounds(cli, args, rng, work, fail, summary, timing):
                         or not name.endswith(".tmp")):
                     fail(where, f"a file that is no document was left: {path}")
             dead_saves.update(new)
+            # Every document the round replaced has its way back on disk: the undo leaves them
+            # all as they were. A signal before the first replace leaves no run to undo.
+            undo = subprocess.run([cli, "--undo"], capture_output=True, text=True,
+                                  env=dict(os.environ, TMPDIR=tmpdir,
+                                           XDG_STATE_HOME=journal_home(tmpdir)))
+            if undo.returncode != 0 and "undone already" not in undo.stderr \
+                    and "no run is kept" not in undo.stderr:
+                fail(where, f"the undo failed, exit {undo.returncode}: {undo.stderr[-1500:]}")
+            for path, name in documents:
+                with open(path, "rb") as f:
+                    if f.read() != originals[name]:
+                        fail(where, f"{path} is not as before after the undo")
             for path in sorted(set(lines)):
                 if path not in states:
                     fail(where, f"a progress line names {path!r}, which is no document given")
