@@ -15,12 +15,13 @@ namespace folioset::journal {
 
 namespace {
 
-// A small document's delta is mostly the few bytes an edit changed, where zstd's strongest
-// level still takes microseconds and saves a third; a large one's time goes into matching the
-// reference, where the fast levels find the same long matches.
+// A small document's delta is mostly the few bytes an edit changed: level 6 makes it as small as
+// level 19 does (measured on generated documents) in an eighth of the time, and a third smaller
+// than level 3. A large one's time goes into matching the reference, where the fast levels find
+// the same long matches.
 int levelFor(std::size_t bytes) {
     if (bytes <= (1U << 20U)) {
-        return 19;
+        return 6;
     }
     return bytes <= (8U << 20U) ? 3 : 1;
 }
@@ -52,13 +53,17 @@ std::string zstdDelta(std::string_view old, std::string_view reference) {
     if (!context) {
         throw std::bad_alloc();
     }
-    const int windowLog = windowLogFor(old.size() + reference.size());
+    const std::size_t bytes = old.size() + reference.size();
+    const int windowLog = windowLogFor(bytes);
     check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel,
                                  levelFor(old.size() + reference.size())));
+    // The record holds the sizes and a hash of the content: the frame needs neither.
     check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0));
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 0));
     check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, windowLog));
-    // Far matches in a large document are found only with long-distance matching.
-    if (windowLog > 27) {
+    // In a large document the matches lie far back in the reference, where only long-distance
+    // matching finds them.
+    if (bytes > (1U << 20U)) {
         check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_enableLongDistanceMatching, 1));
     }
     check(ZSTD_CCtx_refPrefix(context.get(), reference.data(), reference.size()));

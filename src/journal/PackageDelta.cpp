@@ -23,8 +23,9 @@ struct ZipEntry {
 };
 
 constexpr std::uint16_t kDeflated = 8;
-// A part larger than this is kept as its bytes: its text would not be worth the memory.
-constexpr std::uint64_t kLargestText = 256ULL << 20;
+// A larger part is kept as its bytes: proving that zlib makes its stream again means deflating
+// all of it, which would cost a run more time than its own edit of the document.
+constexpr std::uint64_t kLargestText = 4ULL << 20;
 
 std::uint32_t read16(std::string_view data, std::size_t at) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data() + at);

@@ -162,7 +162,8 @@ std::string encodeHead(std::string_view started, std::string_view program,
            "\noptions=" + escape(options) + "\n\n";
 }
 
-std::string encodeEntry(const JournalEntry& entry, std::string_view delta) {
+std::string encodeEntry(const JournalEntry& entry, std::string_view delta,
+                        std::string_view previousPath) {
     std::string payload;
     putNumber(payload, entry.newSize);
     putHash(payload, entry.newHash);
@@ -170,8 +171,14 @@ std::string encodeEntry(const JournalEntry& entry, std::string_view delta) {
     putHash(payload, entry.oldHash);
     putNumber(payload, static_cast<std::uint64_t>(entry.oldModified.tv_sec));
     putNumber(payload, static_cast<std::uint64_t>(entry.oldModified.tv_nsec));
-    putNumber(payload, entry.path.size());
-    payload += entry.path;
+    const auto shared =
+        static_cast<std::size_t>(std::mismatch(entry.path.begin(), entry.path.end(),
+                                               previousPath.begin(), previousPath.end())
+                                     .first -
+                                 entry.path.begin());
+    putNumber(payload, shared);
+    putNumber(payload, entry.path.size() - shared);
+    payload.append(entry.path, shared);
     payload += delta;
     return record(kDocument, payload);
 }
@@ -247,15 +254,20 @@ std::optional<RunRecords> readRun(const std::string& file) {
             JournalEntry entry;
             std::uint64_t seconds = 0;
             std::uint64_t nanoseconds = 0;
+            std::uint64_t shared = 0;
             std::uint64_t pathSize = 0;
             const std::size_t before = in.size();
+            const std::string_view previous =
+                run.entries.empty() ? std::string_view() : run.entries.back().path;
             if (!takeNumber(in, entry.newSize) || !takeHash(in, entry.newHash) ||
                 !takeNumber(in, entry.oldSize) || !takeHash(in, entry.oldHash) ||
                 !takeNumber(in, seconds) || !takeNumber(in, nanoseconds) ||
-                !takeNumber(in, pathSize) || pathSize > in.size()) {
+                !takeNumber(in, shared) || !takeNumber(in, pathSize) || pathSize > in.size() ||
+                shared > previous.size()) {
                 break;
             }
-            entry.path.assign(in.substr(0, static_cast<std::size_t>(pathSize)));
+            entry.path.assign(previous.substr(0, static_cast<std::size_t>(shared)));
+            entry.path.append(in.substr(0, static_cast<std::size_t>(pathSize)));
             entry.oldModified.tv_sec = static_cast<std::time_t>(seconds);
             entry.oldModified.tv_nsec = static_cast<long>(nanoseconds);
             const std::uint64_t fields = before - in.size() + pathSize;

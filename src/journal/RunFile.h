@@ -67,8 +67,11 @@ struct RunRecords {
 // The head of a new run's file.
 std::string encodeHead(std::string_view started, std::string_view program,
                        std::string_view options);
-// A document's record; `entry`'s delta fields are not used, `delta` follows the entry.
-std::string encodeEntry(const JournalEntry& entry, std::string_view delta);
+// A document's record; `entry`'s delta fields are not used, `delta` follows the entry. Its path
+// is kept as what it shares with `previousPath` (the path of the record before it) and the rest:
+// a run's documents mostly share a folder.
+std::string encodeEntry(const JournalEntry& entry, std::string_view delta,
+                        std::string_view previousPath);
 std::string encodeUndone(std::string_view note);
 
 // What a run's file says; nothing when it is not a run's file.

@@ -12,7 +12,10 @@
 #include <thread>
 #include <utility>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,7 +132,13 @@ void RunJournal::makeFile() {
     nameToFlush_ = true;
 }
 
+// A record is written whole or not at all: a failed append is cut off again, so the records
+// after it stay readable. When even that fails, nothing more is written and every later
+// document fails, which leaves it unreplaced.
 void RunJournal::append(const std::string& bytes) {
+    if (broken_) {
+        throw failure(file_, EIO);
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(held_->fd(), bytes.data() + done, bytes.size() - done);
@@ -137,10 +146,13 @@ void RunJournal::append(const std::string& bytes) {
             continue;
         }
         if (wrote <= 0) {
-            throw failure(file_, wrote < 0 ? errno : ENOSPC);
+            const int err = wrote < 0 ? errno : ENOSPC;
+            broken_ = ftruncate(held_->fd(), static_cast<off_t>(size_)) != 0;
+            throw failure(file_, err);
         }
         done += static_cast<std::size_t>(wrote);
     }
+    size_ += bytes.size();
 }
 
 std::vector<std::optional<Error>>
@@ -156,25 +168,35 @@ RunJournal::write(const std::vector<const docx::PendingReplace*>& replacements) 
             kept[i] = keep(*replacements[i]);
         }
     };
+    // Signals go to the thread that owns the save's temporary files, never to a helper.
+    const auto help = [&] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        work();
+    };
     const std::size_t threads =
         std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), kept.size());
     {
         std::vector<std::jthread> helpers;
         for (std::size_t i = 1; i < threads; ++i) {
-            helpers.emplace_back(work);
+            helpers.emplace_back(help);
         }
         work();
     }
 
     std::string records;
+    std::string lastPath = lastPath_;
     std::vector<std::optional<Error>> errors;
     for (const Kept& one : kept) {
         errors.push_back(one.error);
         if (!one.error) {
-            records += encodeEntry(one.entry, one.delta);
+            records += encodeEntry(one.entry, one.delta, lastPath);
+            lastPath = one.entry.path;
         }
     }
     append(records);
+    lastPath_ = std::move(lastPath);
     return errors;
 }
 

@@ -48,6 +48,11 @@ class RunJournal final : public docx::ReplaceJournal {
     std::string name_;
     std::string file_;
     std::optional<HeldRun> held_;
+    // The path of the last record written, which the next one's path is kept against.
+    std::string lastPath_;
+    // What the file holds, and whether a failed append could not be cut off again.
+    std::uint64_t size_ = 0;
+    bool broken_ = false;
     // The file's name still waits for its first flush.
     bool nameToFlush_ = false;
 };

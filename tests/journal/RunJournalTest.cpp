@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <map>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +174,41 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenLeavesTheDocument) {
     EXPECT_THAT(failures.at(1).error.what(), HasSubstr("way back"));
     EXPECT_EQ(readFile(a), "old");
     EXPECT_TRUE(fs::is_empty(dir_.path() / "file") || fs::file_size(dir_.path() / "file") == 0);
+}
+
+// A record that does not fit is cut off again, so the file stays readable and the records
+// written after it still undo. The file size limit stands in for a full disk.
+TEST_F(RunJournalTest, ARecordThatDoesNotFitIsCutOffAndLaterOnesStillUndo) {
+    const std::string a = document("a.docx", "old a");
+    const std::string b = document("b.docx", "old b");
+    {
+        RunJournal journal(state_, RunDescription{"folioset-cli", ""});
+        const JournalInUse inUse(&journal);
+        const auto ignoredSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        {
+            docx::SaveGroup group(false);
+            group.document(1);
+            save(a, "new a");
+            // Room for the file's head, not for the record.
+            limit.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const auto failures = group.commit();
+            setrlimit(RLIMIT_FSIZE, &before);
+            ASSERT_EQ(failures.size(), 1U);
+            EXPECT_THAT(failures.at(1).error.what(), HasSubstr("way back"));
+        }
+        std::signal(SIGXFSZ, ignoredSignal);
+        EXPECT_EQ(readFile(a), "old a");
+        docx::SaveGroup group(false);
+        group.document(2);
+        save(b, "new b");
+        EXPECT_TRUE(group.commit().empty());
+    }
+    EXPECT_THAT(outcomes(undo()), ElementsAre(UndoOutcome::Restored));
+    EXPECT_EQ(readFile(b), "old b");
 }
 
 // A kill cut the last record short: the records before it still undo.
