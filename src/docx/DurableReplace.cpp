@@ -335,7 +335,7 @@ PendingReplace::PendingReplace(PendingReplace&& other) noexcept
       folder_(std::move(other.folder_)), temp_(std::move(other.temp_)),
       fd_(std::exchange(other.fd_, -1)), expected_(other.expected_), existed_(other.existed_),
       device_(other.device_), inode_(other.inode_), links_(other.links_),
-      replacedModified_(other.replacedModified_), bytes_(other.bytes_),
+      replacedModified_(other.replacedModified_), serial_(other.serial_), bytes_(other.bytes_),
       ownerNote_(std::move(other.ownerNote_)), slot_(std::exchange(other.slot_, -1)) {}
 
 PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
@@ -352,6 +352,7 @@ PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
         inode_ = other.inode_;
         links_ = other.links_;
         replacedModified_ = other.replacedModified_;
+        serial_ = other.serial_;
         bytes_ = other.bytes_;
         ownerNote_ = std::move(other.ownerNote_);
         slot_ = std::exchange(other.slot_, -1);
@@ -528,6 +529,8 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     pending.inode_ = st.st_ino;
     pending.links_ = st.st_nlink;
     pending.replacedModified_ = st.st_mtim;
+    static std::atomic<std::uint64_t> serials{0};
+    pending.serial_ = ++serials;
     core::doOnEndingSignals<removeTemporaries>();
     pending.fd_ = createUnnamed(path, folder);
     if (pending.fd_ < 0) {

@@ -59,6 +59,8 @@ class PendingReplace {
     // Whether there was a file to replace, and its modification time then.
     bool replacesAFile() const noexcept { return existed_; }
     timespec replacedModified() const noexcept { return replacedModified_; }
+    // Tells this replacement from every other one of the process, wherever it is moved.
+    std::uint64_t serial() const noexcept { return serial_; }
     // The new content, read back whole; raises Error naming the path when it cannot.
     std::string newContent() const;
     // The content of the file this replaces, as it is now; raises Error naming the path when
@@ -93,6 +95,7 @@ class PendingReplace {
     ino_t inode_ = 0;
     nlink_t links_ = 0;
     timespec replacedModified_{};
+    std::uint64_t serial_ = 0;
     std::uint64_t bytes_ = 0;
     std::string ownerNote_;
     // Where the signal handler finds the temporary file; -1 when it has no slot.

@@ -17,6 +17,9 @@ class PendingReplace;
 class ReplaceJournal {
   public:
     virtual ~ReplaceJournal() = default;
+    // Told as soon as a replacement joins a save group, while the file still holds its old
+    // content: the journal may start on its way back then, beside the run's next edits.
+    virtual void prepare(const PendingReplace& /*replacement*/) {}
     // Writes, for each of `replacements`, what puts back the content its file has now. The
     // result has one entry per replacement: an Error fails that replacement (its file is left
     // as it is). May raise Error, which fails them all.

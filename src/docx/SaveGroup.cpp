@@ -82,6 +82,9 @@ void SaveGroup::add(PendingReplace replacement) {
     }
     pendingBytes_ += replacement.bytes();
     pending_.push_back(Item{tag_, std::move(replacement)});
+    if (ReplaceJournal* journal = replaceJournal()) {
+        journal->prepare(pending_.back().replacement);
+    }
 }
 
 void SaveGroup::settle(const std::string& path) {

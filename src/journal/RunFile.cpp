@@ -306,6 +306,7 @@ std::vector<RunInfo> keptRuns(const std::string& stateFolder) {
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<RunInfo> runs;
+    runs.reserve(found.size());
     for (auto& [began, info] : found) {
         runs.push_back(std::move(info));
     }

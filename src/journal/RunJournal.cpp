@@ -4,18 +4,15 @@
 #include "journal/ContentDelta.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <thread>
+#include <map>
+#include <memory>
 #include <utility>
 
-#include <csignal>
-
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,31 +60,40 @@ void flushFolderOf(const std::string& folder) {
     }
 }
 
-struct Kept {
-    JournalEntry entry;
-    std::string delta;
-    std::optional<Error> error;
-};
-
-// Reads both contents and compresses; a document's reading failure is that document's alone.
-Kept keep(const docx::PendingReplace& replacement) {
+Kept compress(const std::string& path, const std::string& old, const std::string& now,
+              timespec oldModified) {
     Kept kept;
     try {
-        const std::string now = replacement.newContent();
-        const std::string old = replacement.replacedContent();
-        kept.entry.path = absolute(replacement.path());
+        kept.entry.path = absolute(path);
         kept.entry.newSize = now.size();
         kept.entry.newHash = contentHash(now);
         kept.entry.oldSize = old.size();
         kept.entry.oldHash = contentHash(old);
-        kept.entry.oldModified = replacement.replacedModified();
+        kept.entry.oldModified = oldModified;
         kept.delta = makeDelta(old, now);
-    } catch (const Error& error) {
-        kept.error = error;
     } catch (const std::exception& error) {
-        kept.error = Error(replacement.path(), error.what());
+        kept.error = Error(path, error.what());
     }
     return kept;
+}
+
+// Reads both contents and compresses; a document's reading failure is that document's alone.
+Kept keep(const docx::PendingReplace& replacement) {
+    try {
+        return compress(replacement.path(), replacement.replacedContent(), replacement.newContent(),
+                        replacement.replacedModified());
+    } catch (const Error& error) {
+        return Kept{{}, {}, error};
+    }
+}
+
+// What the replaced file is now, to tell whether it changed since its content was read.
+std::optional<docx::FileIdentity> identityNow(const docx::PendingReplace& replacement) {
+    struct stat status {};
+    if (stat(replacement.target().c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return docx::identityOf(status);
 }
 
 } // namespace
@@ -160,30 +166,23 @@ RunJournal::write(const std::vector<const docx::PendingReplace*>& replacements) 
     if (file_.empty()) {
         makeFile();
     }
-    // Compressing is the one piece of work here that needs a processor, so it gets them all.
-    std::vector<Kept> kept(replacements.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < kept.size(); i = next++) {
-            kept[i] = keep(*replacements[i]);
+    std::vector<Kept> kept;
+    kept.reserve(replacements.size());
+    std::uint64_t newest = 0;
+    for (const docx::PendingReplace* replacement : replacements) {
+        std::optional<Kept> prepared = worker_.take(replacement->serial());
+        const auto read = readIdentities_.find(replacement->serial());
+        const bool unchanged = read != readIdentities_.end() && read->second &&
+                               read->second == identityNow(*replacement);
+        if (read != readIdentities_.end()) {
+            readIdentities_.erase(read);
         }
-    };
-    // Signals go to the thread that owns the save's temporary files, never to a helper.
-    const auto help = [&] {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
-        work();
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), kept.size());
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < threads; ++i) {
-            helpers.emplace_back(help);
-        }
-        work();
+        kept.push_back(prepared && unchanged ? std::move(*prepared) : keep(*replacement));
+        newest = std::max(newest, replacement->serial());
     }
+    // Those prepared before and not asked for belong to documents that failed.
+    worker_.forgetBefore(newest);
+    std::erase_if(readIdentities_, [&](const auto& item) { return item.first < newest; });
 
     std::string records;
     std::string lastPath = lastPath_;
@@ -198,6 +197,24 @@ RunJournal::write(const std::vector<const docx::PendingReplace*>& replacements) 
     append(records);
     lastPath_ = std::move(lastPath);
     return errors;
+}
+
+void RunJournal::prepare(const docx::PendingReplace& replacement) {
+    // Read now, on the run's thread, while the file still is the one replaced; the worker only
+    // computes.
+    auto contents = std::make_shared<std::pair<std::string, std::string>>();
+    try {
+        contents->first = replacement.replacedContent();
+        contents->second = replacement.newContent();
+    } catch (const Error&) {
+        // Read again, and the failure reported, when the way back is written.
+        return;
+    }
+    readIdentities_[replacement.serial()] = identityNow(replacement);
+    worker_.submit(replacement.serial(), [contents, path = replacement.path(),
+                                          modified = replacement.replacedModified()] {
+        return compress(path, contents->first, contents->second, modified);
+    });
 }
 
 void RunJournal::flush() {

@@ -6,10 +6,13 @@
 // nothing; making it first removes the runs beyond the last kRunsKept and those older than
 // kDaysKept days.
 
+#include "docx/DurableReplace.h"
 #include "docx/ReplaceJournal.h"
+#include "journal/DeltaWorker.h"
 #include "journal/RunFile.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ class RunJournal final : public docx::ReplaceJournal {
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
+    void prepare(const docx::PendingReplace& replacement) override;
     std::vector<std::optional<Error>>
     write(const std::vector<const docx::PendingReplace*>& replacements) override;
     void flush() override;
@@ -53,6 +57,10 @@ class RunJournal final : public docx::ReplaceJournal {
     // What the file holds, and whether a failed append could not be cut off again.
     std::uint64_t size_ = 0;
     bool broken_ = false;
+    // The replaced files as they were when prepare() read them, by replacement.
+    std::map<std::uint64_t, std::optional<docx::FileIdentity>> readIdentities_;
+    // Last, so that its thread stops before what it works on goes.
+    DeltaWorker worker_;
     // The file's name still waits for its first flush.
     bool nameToFlush_ = false;
 };

@@ -88,13 +88,14 @@ UndoStep putBack(const JournalEntry& entry, int journal) {
         step.reason = "the journal's copy of its old content is damaged, so it is left as it is";
         return step;
     }
+    const std::string& content = *old;
     try {
         docx::replaceFileDurably(
             entry.path,
             [&](int fd) {
                 std::size_t done = 0;
-                while (done < old->size()) {
-                    const ssize_t wrote = write(fd, old->data() + done, old->size() - done);
+                while (done < content.size()) {
+                    const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
                     if (wrote < 0 && errno == EINTR) {
                         continue;
                     }
