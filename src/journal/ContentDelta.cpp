@@ -48,28 +48,45 @@ int windowLogFor(std::size_t bytes) {
     return std::clamp(needed, kWindowLogMin, kWindowLogMax);
 }
 
-std::string zstdDelta(std::string_view old, std::string_view reference) {
-    const std::unique_ptr<ZSTD_CCtx, FreeCompressor> context(ZSTD_createCCtx());
+// Made once a thread and reset for every document: setting one up costs more than a small
+// document's delta.
+ZSTD_CCtx* compressor() {
+    thread_local const std::unique_ptr<ZSTD_CCtx, FreeCompressor> context(ZSTD_createCCtx());
     if (!context) {
         throw std::bad_alloc();
     }
+    check(ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters));
+    return context.get();
+}
+
+ZSTD_DCtx* decompressor() {
+    thread_local const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> context(ZSTD_createDCtx());
+    if (!context) {
+        throw std::bad_alloc();
+    }
+    check(ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_and_parameters));
+    return context.get();
+}
+
+std::string zstdDelta(std::string_view old, std::string_view reference) {
+    ZSTD_CCtx* const context = compressor();
     const std::size_t bytes = old.size() + reference.size();
     const int windowLog = windowLogFor(bytes);
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel,
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel,
                                  levelFor(old.size() + reference.size())));
     // The record holds the sizes and a hash of the content: the frame needs neither.
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0));
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 0));
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, windowLog));
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 0));
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0));
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, windowLog));
     // In a large document the matches lie far back in the reference, where only long-distance
     // matching finds them.
     if (bytes > (1U << 20U)) {
-        check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_enableLongDistanceMatching, 1));
+        check(ZSTD_CCtx_setParameter(context, ZSTD_c_enableLongDistanceMatching, 1));
     }
-    check(ZSTD_CCtx_refPrefix(context.get(), reference.data(), reference.size()));
+    check(ZSTD_CCtx_refPrefix(context, reference.data(), reference.size()));
     std::string delta(ZSTD_compressBound(old.size()), '\0');
     const std::size_t written =
-        ZSTD_compress2(context.get(), delta.data(), delta.size(), old.data(), old.size());
+        ZSTD_compress2(context, delta.data(), delta.size(), old.data(), old.size());
     check(written);
     delta.resize(written);
     return delta;
@@ -77,17 +94,14 @@ std::string zstdDelta(std::string_view old, std::string_view reference) {
 
 std::optional<std::string> zstdContent(std::string_view delta, std::string_view reference,
                                        std::uint64_t size) {
-    const std::unique_ptr<ZSTD_DCtx, FreeDecompressor> context(ZSTD_createDCtx());
-    if (!context) {
-        throw std::bad_alloc();
-    }
-    if (ZSTD_isError(ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, kWindowLogMax)) ||
-        ZSTD_isError(ZSTD_DCtx_refPrefix(context.get(), reference.data(), reference.size()))) {
+    ZSTD_DCtx* const context = decompressor();
+    if (ZSTD_isError(ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, kWindowLogMax)) ||
+        ZSTD_isError(ZSTD_DCtx_refPrefix(context, reference.data(), reference.size()))) {
         return std::nullopt;
     }
     std::string content(static_cast<std::size_t>(size), '\0');
-    const std::size_t got = ZSTD_decompressDCtx(context.get(), content.data(), content.size(),
-                                                delta.data(), delta.size());
+    const std::size_t got =
+        ZSTD_decompressDCtx(context, content.data(), content.size(), delta.data(), delta.size());
     if (ZSTD_isError(got) != 0U || got != content.size()) {
         return std::nullopt;
     }
@@ -120,44 +134,66 @@ bool takeNumber(std::string_view& in, std::uint64_t& value) {
     return false;
 }
 
-std::optional<std::string> packageContent(std::string_view delta, std::string_view reference,
+// A piece is one number for a copied part (its place in the new directory, times two) or a
+// one and four numbers for a text part.
+void putPiece(std::string& out, const PackagePiece& piece) {
+    putNumber(out, piece.gap);
+    if (piece.copied) {
+        putNumber(out, piece.newIndex * 2);
+        return;
+    }
+    putNumber(out, 1);
+    putNumber(out, piece.textSize);
+    putNumber(out, piece.streamSize);
+    putNumber(out, static_cast<std::uint64_t>(piece.level * 16 + piece.memLevel));
+}
+
+bool takePiece(std::string_view& in, PackagePiece& piece) {
+    std::uint64_t tag = 0;
+    if (!takeNumber(in, piece.gap) || !takeNumber(in, tag)) {
+        return false;
+    }
+    piece.copied = tag % 2 == 0;
+    if (piece.copied) {
+        piece.newIndex = tag / 2;
+        return true;
+    }
+    std::uint64_t settings = 0;
+    if (!takeNumber(in, piece.textSize) || !takeNumber(in, piece.streamSize) ||
+        !takeNumber(in, settings) || settings / 16 > 9 || settings % 16 > 9) {
+        return false;
+    }
+    piece.level = static_cast<int>(settings / 16);
+    piece.memLevel = static_cast<int>(settings % 16);
+    return true;
+}
+
+std::optional<std::string> packageContent(std::string_view delta, std::string_view now,
                                           std::uint64_t size) {
     std::uint64_t viewSize = 0;
-    std::uint64_t newCount = 0;
-    if (!takeNumber(delta, viewSize) || !takeNumber(delta, newCount) || newCount > delta.size()) {
+    std::uint64_t count = 0;
+    if (!takeNumber(delta, viewSize) || !takeNumber(delta, count) || count > delta.size()) {
         return std::nullopt;
     }
-    std::vector<std::uint64_t> newParts(static_cast<std::size_t>(newCount));
-    for (std::uint64_t& offset : newParts) {
-        if (!takeNumber(delta, offset)) {
+    std::vector<std::uint64_t> newTexts(static_cast<std::size_t>(count));
+    for (std::uint64_t& index : newTexts) {
+        if (!takeNumber(delta, index)) {
             return std::nullopt;
         }
     }
-    std::uint64_t partCount = 0;
-    if (!takeNumber(delta, partCount) || partCount > delta.size()) {
+    if (!takeNumber(delta, count) || count > delta.size()) {
         return std::nullopt;
     }
-    std::vector<InflatedPart> parts(static_cast<std::size_t>(partCount));
-    for (InflatedPart& part : parts) {
-        std::uint64_t level = 0;
-        std::uint64_t memLevel = 0;
-        if (!takeNumber(delta, part.offset) || !takeNumber(delta, part.streamSize) ||
-            !takeNumber(delta, part.textSize) || !takeNumber(delta, level) ||
-            !takeNumber(delta, memLevel) || level > 9 || memLevel > 9) {
+    std::vector<PackagePiece> pieces(static_cast<std::size_t>(count));
+    for (PackagePiece& piece : pieces) {
+        if (!takePiece(delta, piece)) {
             return std::nullopt;
         }
-        part.level = static_cast<int>(level);
-        part.memLevel = static_cast<int>(memLevel);
     }
-    const std::optional<std::string> extended = withPartTexts(reference, newParts);
-    if (!extended) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> view = zstdContent(delta, *extended, viewSize);
-    if (!view) {
-        return std::nullopt;
-    }
-    std::optional<std::string> content = deflateParts(*view, parts);
+    const std::optional<std::string> reference = packageReference(now, newTexts);
+    const std::optional<std::string> view =
+        reference ? zstdContent(delta, *reference, viewSize) : std::nullopt;
+    std::optional<std::string> content = view ? rebuildPackage(*view, pieces, now) : std::nullopt;
     if (!content || content->size() != size) {
         return std::nullopt;
     }
@@ -167,25 +203,20 @@ std::optional<std::string> packageContent(std::string_view delta, std::string_vi
 } // namespace
 
 std::string makeDelta(std::string_view old, std::string_view reference) {
-    std::vector<std::uint64_t> newParts;
-    const std::optional<PackageView> view = inflateChangedParts(old, reference, newParts);
-    if (view && !view->parts.empty()) {
-        if (const std::optional<std::string> extended = withPartTexts(reference, newParts)) {
+    if (const std::optional<PackagePlan> plan = planPackage(old, reference)) {
+        if (const std::optional<std::string> packaged =
+                packageReference(reference, plan->newTexts)) {
             std::string delta(1, kPackage);
-            putNumber(delta, view->content.size());
-            putNumber(delta, newParts.size());
-            for (const std::uint64_t offset : newParts) {
-                putNumber(delta, offset);
+            putNumber(delta, plan->view.size());
+            putNumber(delta, plan->newTexts.size());
+            for (const std::uint64_t index : plan->newTexts) {
+                putNumber(delta, index);
             }
-            putNumber(delta, view->parts.size());
-            for (const InflatedPart& part : view->parts) {
-                for (const std::uint64_t number : {part.offset, part.streamSize, part.textSize,
-                                                   static_cast<std::uint64_t>(part.level),
-                                                   static_cast<std::uint64_t>(part.memLevel)}) {
-                    putNumber(delta, number);
-                }
+            putNumber(delta, plan->pieces.size());
+            for (const PackagePiece& piece : plan->pieces) {
+                putPiece(delta, piece);
             }
-            return delta + zstdDelta(view->content, *extended);
+            return delta + zstdDelta(plan->view, *packaged);
         }
     }
     return kPlain + zstdDelta(old, reference);

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include <zlib.h>
 
@@ -87,22 +89,70 @@ std::optional<std::vector<ZipEntry>> zipEntries(std::string_view zip) {
     return entries;
 }
 
+// zlib's streams are made once a thread and reset for every part: setting one up costs more
+// than a small part's work.
+class Inflater {
+  public:
+    Inflater() { ready_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK; }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater() {
+        if (ready_) {
+            inflateEnd(&z_);
+        }
+    }
+    z_stream* reset() { return ready_ && inflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+
+  private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
+class Deflater {
+  public:
+    Deflater(int level, int memLevel) {
+        ready_ =
+            deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, memLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() {
+        if (ready_) {
+            deflateEnd(&z_);
+        }
+    }
+    z_stream* reset() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+
+  private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
+z_stream* deflaterFor(int level, int memLevel) {
+    thread_local std::map<std::pair<int, int>, std::unique_ptr<Deflater>> deflaters;
+    auto& deflater = deflaters[{level, memLevel}];
+    if (!deflater) {
+        deflater = std::make_unique<Deflater>(level, memLevel);
+    }
+    return deflater->reset();
+}
+
 std::optional<std::string> inflateStream(std::string_view stream, std::uint64_t textSize) {
     if (textSize > kLargestText) {
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(textSize), '\0');
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+    thread_local Inflater inflater;
+    z_stream* z = inflater.reset();
+    if (z == nullptr) {
         return std::nullopt;
     }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(text.data());
-    z.avail_out = static_cast<uInt>(text.size());
-    const int result = inflate(&z, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
-    inflateEnd(&z);
+    std::string text(static_cast<std::size_t>(textSize), '\0');
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z->avail_in = static_cast<uInt>(stream.size());
+    z->next_out = reinterpret_cast<Bytef*>(text.data());
+    z->avail_out = static_cast<uInt>(text.size());
+    const int result = inflate(z, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && z->avail_out == 0 && z->avail_in == 0;
     return whole ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
@@ -110,28 +160,27 @@ std::optional<std::string> inflateStream(std::string_view stream, std::uint64_t 
 // stream, or nothing when it differs.
 std::optional<std::string> deflateText(std::string_view text, int level, int memLevel,
                                        std::optional<std::string_view> expected) {
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, memLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    z_stream* z = deflaterFor(level, memLevel);
+    if (z == nullptr) {
         return std::nullopt;
     }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z->avail_in = static_cast<uInt>(text.size());
     std::string stream;
     std::array<char, 16384> chunk{};
     int result = Z_OK;
     bool same = true;
     while (result == Z_OK && same) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        z.avail_out = static_cast<uInt>(chunk.size());
-        result = deflate(&z, Z_FINISH);
-        const std::size_t made = chunk.size() - z.avail_out;
+        z->next_out = reinterpret_cast<Bytef*>(chunk.data());
+        z->avail_out = static_cast<uInt>(chunk.size());
+        result = deflate(z, Z_FINISH);
+        const std::size_t made = chunk.size() - z->avail_out;
         if (expected && (stream.size() + made > expected->size() ||
                          std::memcmp(chunk.data(), expected->data() + stream.size(), made) != 0)) {
             same = false;
         }
         stream.append(chunk.data(), made);
     }
-    deflateEnd(&z);
     if (!same || result != Z_STREAM_END || (expected && stream.size() != expected->size())) {
         return std::nullopt;
     }
@@ -157,115 +206,163 @@ PartKey keyOf(const ZipEntry& entry) {
     return {entry.name, entry.crc, entry.streamSize};
 }
 
+// Entries in the order of their bytes in the file; nothing when two share bytes.
+std::optional<std::vector<const ZipEntry*>> inFileOrder(const std::vector<ZipEntry>& entries) {
+    std::vector<const ZipEntry*> ordered;
+    ordered.reserve(entries.size());
+    for (const ZipEntry& entry : entries) {
+        ordered.push_back(&entry);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const ZipEntry* a, const ZipEntry* b) { return a->dataOffset < b->dataOffset; });
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        if (ordered[i - 1]->dataOffset + ordered[i - 1]->streamSize > ordered[i]->dataOffset) {
+            return std::nullopt;
+        }
+    }
+    return ordered;
+}
+
 } // namespace
 
-std::optional<PackageView> inflateChangedParts(std::string_view old, std::string_view reference,
-                                               std::vector<std::uint64_t>& newParts) {
+std::optional<PackagePlan> planPackage(std::string_view old, std::string_view now) {
     const auto oldEntries = zipEntries(old);
-    const auto newEntries = zipEntries(reference);
+    const auto newEntries = zipEntries(now);
     if (!oldEntries || !newEntries) {
         return std::nullopt;
     }
+    const auto oldOrdered = inFileOrder(*oldEntries);
+    if (!oldOrdered || !inFileOrder(*newEntries)) {
+        return std::nullopt;
+    }
+    std::map<PartKey, std::uint64_t> newByKey;
+    for (std::size_t i = 0; i < newEntries->size(); ++i) {
+        newByKey.try_emplace(keyOf((*newEntries)[i]), i);
+    }
     std::set<PartKey> oldKeys;
-    std::set<PartKey> newKeys;
     for (const ZipEntry& entry : *oldEntries) {
         oldKeys.insert(keyOf(entry));
     }
-    for (const ZipEntry& entry : *newEntries) {
-        newKeys.insert(keyOf(entry));
-        if (entry.method == kDeflated && !oldKeys.contains(keyOf(entry))) {
-            newParts.push_back(entry.dataOffset);
-        }
-    }
 
-    std::vector<std::pair<InflatedPart, std::string>> inflated;
-    for (const ZipEntry& entry : *oldEntries) {
-        if (entry.method != kDeflated || newKeys.contains(keyOf(entry))) {
+    PackagePlan plan;
+    std::uint64_t oldAt = 0;
+    std::uint64_t lastPieceEnd = 0;
+    bool anyText = false;
+    for (const ZipEntry* entry : *oldOrdered) {
+        if (entry->streamSize == 0) {
             continue;
         }
-        const std::string_view stream = old.substr(entry.dataOffset, entry.streamSize);
-        std::optional<std::string> text = inflateStream(stream, entry.textSize);
-        if (!text) {
-            continue;
+        const std::string_view stream = old.substr(entry->dataOffset, entry->streamSize);
+        PackagePiece piece;
+        std::string text;
+        if (const auto same = newByKey.find(keyOf(*entry)); same != newByKey.end()) {
+            const ZipEntry& copy = (*newEntries)[same->second];
+            if (now.substr(copy.dataOffset, copy.streamSize) == stream) {
+                piece.copied = true;
+                piece.newIndex = same->second;
+            }
         }
-        if (const auto settings = deflateSettings(*text, stream)) {
-            inflated.emplace_back(InflatedPart{entry.dataOffset, entry.streamSize, text->size(),
-                                               settings->first, settings->second},
-                                  std::move(*text));
+        if (!piece.copied) {
+            if (entry->method != kDeflated) {
+                continue;
+            }
+            std::optional<std::string> inflated = inflateStream(stream, entry->textSize);
+            const auto settings = inflated ? deflateSettings(*inflated, stream) : std::nullopt;
+            if (!settings) {
+                continue;
+            }
+            text = std::move(*inflated);
+            piece.textSize = text.size();
+            piece.streamSize = entry->streamSize;
+            piece.level = settings->first;
+            piece.memLevel = settings->second;
+            anyText = true;
+        }
+        plan.view.append(old.substr(oldAt, entry->dataOffset - oldAt));
+        piece.gap = plan.view.size() - lastPieceEnd;
+        plan.view += text;
+        lastPieceEnd = plan.view.size();
+        oldAt = entry->dataOffset + entry->streamSize;
+        plan.pieces.push_back(piece);
+    }
+    plan.view.append(old.substr(oldAt));
+    if (anyText) {
+        for (std::size_t i = 0; i < newEntries->size(); ++i) {
+            const ZipEntry& entry = (*newEntries)[i];
+            if (entry.method == kDeflated && entry.textSize <= kLargestText &&
+                !oldKeys.contains(keyOf(entry))) {
+                plan.newTexts.push_back(i);
+            }
         }
     }
-    std::sort(inflated.begin(), inflated.end(),
-              [](const auto& a, const auto& b) { return a.first.offset < b.first.offset; });
-
-    PackageView view;
-    std::uint64_t at = 0;
-    for (auto& [part, text] : inflated) {
-        if (part.offset < at) {
-            // Two entries sharing bytes: not a package to take apart.
-            return std::nullopt;
-        }
-        view.content.append(old.substr(at, part.offset - at));
-        view.content += text;
-        at = part.offset + part.streamSize;
-        view.parts.push_back(part);
-    }
-    view.content.append(old.substr(at));
-    return view;
+    return plan;
 }
 
-std::optional<std::string> withPartTexts(std::string_view reference,
-                                         const std::vector<std::uint64_t>& offsets) {
-    std::string extended(reference);
-    if (offsets.empty()) {
-        return extended;
-    }
-    const auto entries = zipEntries(reference);
-    if (!entries) {
+std::optional<std::string> packageReference(std::string_view now,
+                                            const std::vector<std::uint64_t>& newTexts) {
+    const auto entries = zipEntries(now);
+    const auto ordered = entries ? inFileOrder(*entries) : std::nullopt;
+    if (!ordered) {
         return std::nullopt;
     }
-    std::map<std::uint64_t, const ZipEntry*> byOffset;
-    for (const ZipEntry& entry : *entries) {
-        byOffset.emplace(entry.dataOffset, &entry);
+    std::string reference;
+    std::uint64_t at = 0;
+    for (const ZipEntry* entry : *ordered) {
+        reference.append(now.substr(at, entry->dataOffset - at));
+        at = entry->dataOffset + entry->streamSize;
     }
-    for (const std::uint64_t offset : offsets) {
-        const auto found = byOffset.find(offset);
-        if (found == byOffset.end()) {
+    reference.append(now.substr(at));
+    for (const std::uint64_t index : newTexts) {
+        if (index >= entries->size()) {
             return std::nullopt;
         }
-        const ZipEntry& entry = *found->second;
-        auto text =
-            inflateStream(reference.substr(entry.dataOffset, entry.streamSize), entry.textSize);
+        const ZipEntry& entry = (*entries)[index];
+        const auto text =
+            inflateStream(now.substr(entry.dataOffset, entry.streamSize), entry.textSize);
         if (!text) {
             return std::nullopt;
         }
-        extended += *text;
+        reference += *text;
     }
-    return extended;
+    return reference;
 }
 
-std::optional<std::string> deflateParts(std::string_view view,
-                                        const std::vector<InflatedPart>& parts) {
-    std::string content;
-    std::uint64_t oldAt = 0;
+std::optional<std::string> rebuildPackage(std::string_view view,
+                                          const std::vector<PackagePiece>& pieces,
+                                          std::string_view now) {
+    std::optional<std::vector<ZipEntry>> entries;
+    std::string old;
     std::uint64_t viewAt = 0;
-    for (const InflatedPart& part : parts) {
-        const std::uint64_t before = part.offset - oldAt;
-        if (part.offset < oldAt || viewAt + before + part.textSize > view.size()) {
+    for (const PackagePiece& piece : pieces) {
+        if (piece.gap > view.size() - viewAt) {
             return std::nullopt;
         }
-        content.append(view.substr(viewAt, before));
-        viewAt += before;
+        old.append(view.substr(viewAt, piece.gap));
+        viewAt += piece.gap;
+        if (piece.copied) {
+            if (!entries) {
+                entries = zipEntries(now);
+            }
+            if (!entries || piece.newIndex >= entries->size()) {
+                return std::nullopt;
+            }
+            const ZipEntry& entry = (*entries)[piece.newIndex];
+            old.append(now.substr(entry.dataOffset, entry.streamSize));
+            continue;
+        }
+        if (piece.textSize > view.size() - viewAt) {
+            return std::nullopt;
+        }
         auto stream =
-            deflateText(view.substr(viewAt, part.textSize), part.level, part.memLevel, {});
-        if (!stream || stream->size() != part.streamSize) {
+            deflateText(view.substr(viewAt, piece.textSize), piece.level, piece.memLevel, {});
+        if (!stream || stream->size() != piece.streamSize) {
             return std::nullopt;
         }
-        content += *stream;
-        viewAt += part.textSize;
-        oldAt = part.offset + part.streamSize;
+        old += *stream;
+        viewAt += piece.textSize;
     }
-    content.append(view.substr(viewAt));
-    return content;
+    old.append(view.substr(viewAt));
+    return old;
 }
 
 } // namespace folioset::journal
