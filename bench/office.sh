@@ -10,6 +10,8 @@ cli=$build/bin/folioset-cli
 count=${FOLIOSET_BENCH_OFFICE_COUNT:-40}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The runs keep their journal, as a user's do, but not in the user's own state folder.
+export XDG_STATE_HOME=${FOLIOSET_BENCH_DIR:-/var/tmp/folioset-bench}/state
 [ -x "$cli" ] || { echo "missing $cli (build first)" >&2; exit 2; }
 
 # Seconds of wall time of one folioset-cli run appending to the header and the footer.

@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/dev}" && pwd)
 bin=$build/bin
 top=${FOLIOSET_BENCH_DIR:-/var/tmp/folioset-bench}
+# The runs keep their journal, as a user's do, but not in the user's own state folder.
+export XDG_STATE_HOME=$top/state
 small_count=${FOLIOSET_BENCH_SMALL:-300}
 picture_count=${FOLIOSET_BENCH_PICTURES:-40}
 tree_count=${FOLIOSET_BENCH_TREE:-100000}
