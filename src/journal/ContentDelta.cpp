@@ -145,7 +145,8 @@ void putPiece(std::string& out, const PackagePiece& piece) {
     putNumber(out, 1);
     putNumber(out, piece.textSize);
     putNumber(out, piece.streamSize);
-    putNumber(out, static_cast<std::uint64_t>(piece.level * 16 + piece.memLevel));
+    putNumber(out, static_cast<std::uint64_t>(piece.level) * 16 +
+                       static_cast<std::uint64_t>(piece.memLevel));
 }
 
 bool takePiece(std::string_view& in, PackagePiece& piece) {

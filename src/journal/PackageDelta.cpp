@@ -93,7 +93,7 @@ std::optional<std::vector<ZipEntry>> zipEntries(std::string_view zip) {
 // than a small part's work.
 class Inflater {
   public:
-    Inflater() { ready_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK; }
+    Inflater() : ready_(inflateInit2(&z_, -MAX_WBITS) == Z_OK) {}
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
     ~Inflater() {
@@ -104,16 +104,16 @@ class Inflater {
     z_stream* reset() { return ready_ && inflateReset(&z_) == Z_OK ? &z_ : nullptr; }
 
   private:
+    // Made before ready_, which sets it up.
     z_stream z_{};
-    bool ready_ = false;
+    bool ready_;
 };
 
 class Deflater {
   public:
-    Deflater(int level, int memLevel) {
-        ready_ =
-            deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, memLevel, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    Deflater(int level, int memLevel)
+        : ready_(deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, memLevel, Z_DEFAULT_STRATEGY) ==
+                 Z_OK) {}
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
     ~Deflater() {
@@ -124,8 +124,9 @@ class Deflater {
     z_stream* reset() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
 
   private:
+    // Made before ready_, which sets it up.
     z_stream z_{};
-    bool ready_ = false;
+    bool ready_;
 };
 
 z_stream* deflaterFor(int level, int memLevel) {

@@ -106,8 +106,8 @@ RunJournal::~RunJournal() = default;
 Error RunJournal::failure(const std::string& file, int err) const {
     return Error(file, "the way back to the document's old content could not be kept here (" +
                            docx::writeFailure(err) +
-                           "), so the document was not changed; make room there, or run without "
-                           "a journal");
+                           "), so the document was not changed; make room there and try again "
+                           "(folioset-cli --no-journal runs without one)");
 }
 
 void RunJournal::makeFile() {
