@@ -328,7 +328,7 @@ void pruneRuns(const std::string& stateFolder, int keep, std::time_t now) {
 }
 
 std::optional<HeldRun> HeldRun::tryHold(const std::string& file, int flags) {
-    const int fd = open(file.c_str(), flags | O_CLOEXEC);
+    const int fd = open(file.c_str(), flags | O_CLOEXEC, 0600);
     if (fd < 0) {
         return std::nullopt;
     }

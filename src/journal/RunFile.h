@@ -93,7 +93,7 @@ inline constexpr const char* kRunSuffix = ".run";
 class HeldRun {
   public:
     // Nothing when another process holds it, or it cannot be opened for `flags` (O_RDONLY,
-    // O_WRONLY | O_APPEND, ...).
+    // O_WRONLY | O_APPEND, ...; with O_CREAT, it is made the user's alone).
     static std::optional<HeldRun> tryHold(const std::string& file, int flags);
     HeldRun(HeldRun&& other) noexcept;
     HeldRun& operator=(HeldRun&& other) noexcept;

@@ -121,18 +121,14 @@ void RunJournal::makeFile() {
     for (int suffix = 1;; ++suffix) {
         name_ = suffix == 1 ? base : base + "-" + std::to_string(suffix);
         file_ = runs + "/" + name_ + kRunSuffix;
-        const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            close(fd);
+        // Made and held in one step: no other process sees it before it is held.
+        held_ = HeldRun::tryHold(file_, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+        if (held_) {
             break;
         }
         if (errno != EEXIST) {
             throw failure(file_, errno);
         }
-    }
-    held_ = HeldRun::tryHold(file_, O_WRONLY | O_APPEND);
-    if (!held_) {
-        throw failure(file_, errno);
     }
     append(encodeHead(isoTime(now), description_.program, description_.options));
     nameToFlush_ = true;

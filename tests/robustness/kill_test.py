@@ -46,6 +46,13 @@ def state_of(path):
     return fx.entry_texts(path)
 
 
+def kept_runs(env):
+    """The names of the runs the journal keeps."""
+    runs = os.path.join(env["XDG_STATE_HOME"], "folioset", "runs")
+    return {n[:-len(".run")] for n in os.listdir(runs) if n.endswith(".run")} \
+        if os.path.isdir(runs) else set()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("cli")
@@ -112,6 +119,7 @@ def run(cli, args, rng, seed, work):
     seen = {"original": 0, "complete": 0}
     for round_ in range(args.kills):
         reset()
+        runs_before = kept_runs(env)
         proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 env=env)
         time.sleep(rng.uniform(0, full))
@@ -143,13 +151,15 @@ def run(cli, args, rng, seed, work):
                                                        and name.endswith(".tmp")):
                     print(f"FAIL (seed {seed}): an unexpected file {os.path.join(folder, name)}")
                     return 1
-        # Every replaced document has its way back: the undo leaves them all as they were.
-        # A kill before the first document was replaced leaves no run to undo.
-        undo = subprocess.run([cli, "--undo"], capture_output=True, text=True, env=env)
-        if undo.returncode != 0 and "undone already" not in undo.stderr:
-            print(f"FAIL (seed {seed}, kill {round_}): the undo failed, exit {undo.returncode}:\n"
-                  f"{undo.stderr[-2000:]}")
-            return 1
+        # Every replaced document has its way back: the undo of the killed run leaves them all
+        # as they were. A kill before the first document was replaced leaves no run.
+        for run_name in sorted(kept_runs(env) - runs_before):
+            undo = subprocess.run([cli, "--undo", run_name], capture_output=True, text=True,
+                                  env=env)
+            if undo.returncode != 0:
+                print(f"FAIL (seed {seed}, kill {round_}): the undo failed, exit "
+                      f"{undo.returncode}:\n{undo.stderr[-2000:]}")
+                return 1
         for path, t in documents:
             if open(path, "rb").read() != originals[t]:
                 print(f"FAIL (seed {seed}, kill {round_}): {path} is not as before after the undo")

@@ -294,6 +294,13 @@ def journal_home(tmpdir):
     return os.path.join(os.path.dirname(os.path.dirname(tmpdir)), "state")
 
 
+def kept_runs(tmpdir):
+    """The names of the runs the journal keeps."""
+    runs = os.path.join(journal_home(tmpdir), "folioset", "runs")
+    return {n[:-len(".run")] for n in os.listdir(runs) if n.endswith(".run")} \
+        if os.path.isdir(runs) else set()
+
+
 def start(cli, options, paths, tmpdir, log):
     os.makedirs(tmpdir)
     env = dict(os.environ, TMPDIR=tmpdir, XDG_STATE_HOME=journal_home(tmpdir))
@@ -577,6 +584,7 @@ def rounds(cli, args, rng, work, fail, summary, timing):
         for k, (kind, value) in enumerate(moments):
             reset()
             tmpdir, log_path = fresh_run()
+            runs_before = kept_runs(tmpdir)
             with open(log_path, "wb") as log:
                 before = snapshot(paths)[1]
                 proc = start(cli, OPTIONS, paths, tmpdir, log)
@@ -637,14 +645,15 @@ def rounds(cli, args, rng, work, fail, summary, timing):
                         or not name.endswith(".tmp")):
                     fail(where, f"a file that is no document was left: {path}")
             dead_saves.update(new)
-            # Every document the round replaced has its way back on disk: the undo leaves them
-            # all as they were. A signal before the first replace leaves no run to undo.
-            undo = subprocess.run([cli, "--undo"], capture_output=True, text=True,
-                                  env=dict(os.environ, TMPDIR=tmpdir,
-                                           XDG_STATE_HOME=journal_home(tmpdir)))
-            if undo.returncode != 0 and "undone already" not in undo.stderr \
-                    and "no run is kept" not in undo.stderr:
-                fail(where, f"the undo failed, exit {undo.returncode}: {undo.stderr[-1500:]}")
+            # Every document the round replaced has its way back on disk: the undo of the
+            # round's run leaves them all as they were. A signal before the first replace leaves
+            # no run.
+            for run_name in sorted(kept_runs(tmpdir) - runs_before):
+                undo = subprocess.run([cli, "--undo", run_name], capture_output=True, text=True,
+                                      env=dict(os.environ, TMPDIR=tmpdir,
+                                               XDG_STATE_HOME=journal_home(tmpdir)))
+                if undo.returncode != 0:
+                    fail(where, f"the undo failed, exit {undo.returncode}: {undo.stderr[-1500:]}")
             for path, name in documents:
                 with open(path, "rb") as f:
                     if f.read() != originals[name]:
