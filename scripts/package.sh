@@ -27,7 +27,7 @@ for path in ./usr/bin/folioset ./usr/bin/folioset-cli ./usr/share/folioset/HAND-
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libqt6widgets6 libzip4 libpugixml1v5 fonts-liberation; do
+for library in libqt6widgets6 libzip4 libpugixml1v5 libzstd1 libxxhash0 fonts-liberation; do
     if ! grep -q "$library" <<<"$depends"; then
         echo "the package does not declare its dependency on $library" >&2
         exit 1
