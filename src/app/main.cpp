@@ -1,17 +1,20 @@
 #include "app/Display.h"
 #include "app/Form1.h"
-#include "core/Version.h"
+#include "app/ProgramArguments.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    // Asked before any display is needed, so that it answers on a machine without one.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("folioset %s\n", folioset::kVersion);
-        return 0;
+    // Answered before any display is needed, so that it answers on a machine without one.
+    if (const auto answer = folioset::app::answerArguments(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+        std::fputs(answer->text.c_str(), answer->exitStatus == 0 ? stdout : stderr);
+        return answer->exitStatus;
     }
     if (const auto problem = folioset::app::missingDisplayMessage(argc > 0 ? argv[0] : nullptr)) {
         std::fputs(problem->c_str(), stderr);
