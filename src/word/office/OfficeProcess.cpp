@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -123,6 +124,9 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
 }
 
 bool OfficeProcess::exited(int* status) {
+    // Reaped under the lock, so that kill() from the watchdog never signals a number that
+    // another process may have been given since.
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (!reaped_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
         reaped_ = true;
         forget(pid_);
@@ -145,6 +149,7 @@ bool OfficeProcess::waitForExit(std::chrono::milliseconds limit) {
 }
 
 void OfficeProcess::kill() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (!reaped_) {
         ::kill(pid_, SIGKILL);
     }
@@ -154,6 +159,7 @@ OfficeProcess::~OfficeProcess() {
     if (!exited()) {
         ::kill(pid_, SIGTERM);
         if (!waitForExit(std::chrono::seconds(1))) {
+            const std::lock_guard<std::mutex> lock(mutex_);
             ::kill(pid_, SIGKILL);
             waitpid(pid_, &status_, 0);
             reaped_ = true;

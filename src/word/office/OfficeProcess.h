@@ -5,6 +5,7 @@
 // when this object goes, on Ctrl-C or a termination signal, and when Folioset itself is killed.
 
 #include <chrono>
+#include <mutex>
 #include <string>
 
 #include <sys/types.h>
@@ -37,6 +38,9 @@ class OfficeProcess {
 
   private:
     pid_t pid_ = -1;
+    // Guards reaped_ and status_: the process is reaped on the owner's thread and killed from
+    // the watchdog's.
+    std::mutex mutex_;
     bool reaped_ = false;
     int status_ = 0;
     std::string pipeName_;
