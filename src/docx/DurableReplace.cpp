@@ -322,12 +322,14 @@ void setSaveNoteSink(std::function<void(const std::string&, const std::string&)>
     noteSink = std::move(sink);
 }
 
-void flushFolder(const std::string& folder) {
+int flushFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    if (fd < 0) {
+        return errno;
     }
+    const int err = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return err;
 }
 
 PendingReplace::PendingReplace(PendingReplace&& other) noexcept
@@ -472,7 +474,13 @@ FileIdentity PendingReplace::putInPlace() {
     return saved;
 }
 
-void PendingReplace::reportNotes() const {
+void PendingReplace::reportNotes(int folderError) const {
+    if (folderError != 0) {
+        note(path_, "the document is saved, but its folder could not be flushed to disk (" +
+                        std::string(std::strerror(folderError)) +
+                        "); until the system writes it out, a power loss could bring the old "
+                        "version back.");
+    }
     if (!ownerNote_.empty()) {
         note(path_, ownerNote_);
     }
@@ -591,8 +599,7 @@ FileIdentity replaceFileDurably(const std::string& path, const std::function<voi
     }
     pending.flush();
     const FileIdentity saved = pending.putInPlace();
-    flushFolder(pending.folder());
-    pending.reportNotes();
+    pending.reportNotes(flushFolder(pending.folder()));
     return saved;
 }
 

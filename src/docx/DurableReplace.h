@@ -76,7 +76,8 @@ class PendingReplace {
     // it cannot. The rename is durable only once the folder is flushed.
     FileIdentity putInPlace();
     // Tells the save-note sink what the user should know about the saved document.
-    void reportNotes() const;
+    // `folderError`: the errno of the flush of its folder after the rename, or 0.
+    void reportNotes(int folderError = 0) const;
 
   private:
     friend PendingReplace writeReplacement(const std::string&, const std::function<void(int)>&,
@@ -110,7 +111,9 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
                                 const std::optional<FileIdentity>& expected = std::nullopt);
 
 // Flushes a folder, which makes the renames done in it durable.
-void flushFolder(const std::string& folder);
+// The document is in place whatever this returns: 0, or the errno of what failed, which the
+// save then reports as a note (the edit may not survive a power loss yet).
+int flushFolder(const std::string& folder);
 
 // All the steps at once. With `expected`, the rename happens under a lock on the file and only
 // while the file still is that version; otherwise the save fails and says another program

@@ -194,10 +194,12 @@ void SaveGroup::commitPending() {
             folders.push_back(item.replacement.folder());
         }
     }
+    std::vector<int> folderErrors(folders.size(), 0);
     runOverlapped(folders.size(), limits_.flushThreads,
-                  [&](std::size_t i) { flushFolder(folders[i]); });
+                  [&](std::size_t i) { folderErrors[i] = flushFolder(folders[i]); });
     for (const PendingReplace* replacement : placed) {
-        replacement->reportNotes();
+        const auto folder = std::find(folders.begin(), folders.end(), replacement->folder());
+        replacement->reportNotes(folderErrors[static_cast<std::size_t>(folder - folders.begin())]);
     }
     // What was not put in place goes with `items`, its temporary files removed.
 }

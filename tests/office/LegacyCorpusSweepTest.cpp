@@ -1,6 +1,6 @@
 // Every file of the shared legacy corpus, when it is beside the checkout: edited and checked in
 // a second office, or refused unchanged with its reason. The outcome of each file is written to
-// legacy-sweep.tsv in the working folder.
+// legacy-sweep.tsv in the build folder of these tests.
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
     fs::copy_file(testData("docx4j__header-simple-plus-image.docx"), source);
     const DocumentReading sourceReading = check.read(source);
 
-    std::ofstream report("legacy-sweep.tsv");
+    std::ofstream report(FOLIOSET_SWEEP_REPORT);
     report << "file\toutcome\tdetail\n";
     std::map<std::string, int> outcomes;
     const auto record = [&](const std::string& name, const std::string& outcome,
@@ -207,7 +207,10 @@ TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
         std::cout << count << ' ' << outcome << '\n';
     }
     std::cout << files.size() << " files, " << took.count() << " s, " << factory.officeStarts()
-              << " office starts\n";
+              << " office starts; each file's outcome in " << FOLIOSET_SWEEP_REPORT << '\n';
+    // An office that never starts refuses every file, each with a good reason: that is no pass.
+    EXPECT_LT(static_cast<std::size_t>(outcomes["refused"]) * 2, files.size())
+        << "most of the corpus was refused; see " << FOLIOSET_SWEEP_REPORT;
 }
 
 } // namespace
