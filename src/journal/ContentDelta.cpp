@@ -1,5 +1,6 @@
 #include "journal/ContentDelta.h"
 
+#include "journal/Numbers.h"
 #include "journal/PackageDelta.h"
 
 #include <algorithm>
@@ -112,27 +113,6 @@ std::optional<std::string> zstdContent(std::string_view delta, std::string_view 
 // the parts to deflate again listed before the frame.
 constexpr char kPlain = 'Z';
 constexpr char kPackage = 'P';
-
-void putNumber(std::string& out, std::uint64_t value) {
-    while (value >= 0x80U) {
-        out += static_cast<char>((value & 0x7FU) | 0x80U);
-        value >>= 7U;
-    }
-    out += static_cast<char>(value);
-}
-
-bool takeNumber(std::string_view& in, std::uint64_t& value) {
-    value = 0;
-    for (unsigned shift = 0; shift < 64 && !in.empty(); shift += 7) {
-        const auto byte = static_cast<unsigned char>(in.front());
-        in.remove_prefix(1);
-        value |= static_cast<std::uint64_t>(byte & 0x7FU) << shift;
-        if ((byte & 0x80U) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // A piece is one number for a copied part (its place in the new directory, times two) or a
 // one and four numbers for a text part.

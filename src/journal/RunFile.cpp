@@ -1,5 +1,7 @@
 #include "journal/RunFile.h"
 
+#include "journal/Numbers.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -44,27 +46,6 @@ std::string unescape(std::string_view text) {
         plain += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
     }
     return plain;
-}
-
-void putNumber(std::string& out, std::uint64_t value) {
-    while (value >= 0x80U) {
-        out += static_cast<char>((value & 0x7FU) | 0x80U);
-        value >>= 7U;
-    }
-    out += static_cast<char>(value);
-}
-
-bool takeNumber(std::string_view& in, std::uint64_t& value) {
-    value = 0;
-    for (unsigned shift = 0; shift < 64 && !in.empty(); shift += 7) {
-        const auto byte = static_cast<unsigned char>(in.front());
-        in.remove_prefix(1);
-        value |= static_cast<std::uint64_t>(byte & 0x7FU) << shift;
-        if ((byte & 0x80U) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void putHash(std::string& out, std::uint64_t hash) {
@@ -280,6 +261,14 @@ std::optional<RunRecords> readRun(const std::string& file) {
     close(fd);
     run.info.documents = static_cast<int>(run.entries.size());
     return run;
+}
+
+std::string isoTime(std::time_t when) {
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
 }
 
 std::string runName(std::time_t when) {

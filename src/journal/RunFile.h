@@ -84,6 +84,9 @@ std::vector<RunInfo> keptRuns(const std::string& stateFolder);
 // `now`; a run another process holds (a run or an undo going on) is left.
 void pruneRuns(const std::string& stateFolder, int keep, std::time_t now);
 
+// `when` in ISO 8601, UTC ("2026-12-13T14:06:30Z").
+std::string isoTime(std::time_t when);
+
 // The name of a run begun at `when`, before any suffix, and the file's ending.
 std::string runName(std::time_t when);
 inline constexpr const char* kRunSuffix = ".run";

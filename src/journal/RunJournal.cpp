@@ -29,14 +29,6 @@ std::string absolute(const std::string& path) {
     return error ? path : (current / path).lexically_normal().string();
 }
 
-std::string isoTime(std::time_t when) {
-    std::tm parts{};
-    gmtime_r(&when, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
-
 // Creates `folder` and the folders above it that are missing, each the user's alone.
 int makeFolders(const std::string& folder) {
     std::string partial;

@@ -117,17 +117,8 @@ UndoStep putBack(const JournalEntry& entry, int journal) {
     return step;
 }
 
-std::string isoNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
-
 void markUndone(const HeldRun& held, const UndoResult& result) {
-    std::string note = isoNow();
+    std::string note = isoTime(std::time(nullptr));
     if (result.leftAlone > 0) {
         note += ", " + std::to_string(result.leftAlone) + " left as " +
                 (result.leftAlone == 1 ? "it was" : "they were");
