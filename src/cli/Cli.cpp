@@ -5,6 +5,7 @@
 #include "cli/ConsoleView.h"
 #include "cli/DryRun.h"
 #include "cli/JournalCommands.h"
+#include "cli/Wording.h"
 #include "core/Version.h"
 #include "doclist/AddFolder.h"
 #include "docx/DurableReplace.h"
@@ -50,17 +51,14 @@ int usageError(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
-std::string documents(int count) {
-    return std::to_string(count) + (count == 1 ? " document" : " documents");
-}
-
 void printSummary(std::ostream& err, const ApplyResult& result) {
     if (result.outcome == ApplyOutcome::Stopped) {
         err << headerfooter::describeStop(result)
             << " Give --keep-going to go on past a failed document.\n";
         return;
     }
-    err << result.succeeded << " of " << documents(result.documents) << " done";
+    err << result.succeeded << " of " << documents(static_cast<std::size_t>(result.documents))
+        << " done";
     if (result.failed > 0) {
         err << ", " << result.failed << " failed";
     }
@@ -112,9 +110,9 @@ std::vector<std::string> listedNames(const std::string& list, bool nullSeparated
 // The documents in command-line order, each --folder replaced by what the folder button
 // would add for it and each --files-from by the names it lists. A subfolder that cannot be
 // searched is named and passed by, and so is a folder without a match; a chosen folder that
-// cannot be searched, or a list that cannot be read, throws.
+// cannot be searched, or a list that cannot be read, throws, and `stopped` then says which.
 std::vector<std::string> documentPaths(const CommandLine& commandLine, std::istream& in,
-                                       std::ostream& err) {
+                                       std::ostream& err, std::string& stopped) {
     std::vector<std::string> paths;
     const doclist::AddDocument addDocumentToList = [&paths](const std::string& path) {
         paths.push_back(path);
@@ -126,6 +124,7 @@ std::vector<std::string> documentPaths(const CommandLine& commandLine, std::istr
         }
         const std::size_t before = paths.size();
         if (source.kind == DocumentSource::Kind::List) {
+            stopped = "a list of documents could not be read.";
             for (std::string& name : listedNames(source.path, commandLine.nullSeparated, in)) {
                 paths.push_back(std::move(name));
             }
@@ -134,6 +133,7 @@ std::vector<std::string> documentPaths(const CommandLine& commandLine, std::istr
             }
             continue;
         }
+        stopped = "a folder could not be searched.";
         const doclist::SkippedFolders skipped =
             doclist::AddDocumentsInFolder(source.path, commandLine.extension, addDocumentToList);
         for (const doclist::SkippedFolder& folder : skipped) {
@@ -212,18 +212,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
 
     std::vector<std::string> paths;
+    std::string stopped;
     try {
-        paths = documentPaths(commandLine, in, err);
+        paths = documentPaths(commandLine, in, err, stopped);
     } catch (const Error& error) {
-        const bool list = std::any_of(commandLine.sources.begin(), commandLine.sources.end(),
-                                      [&](const DocumentSource& source) {
-                                          return source.path == error.path() &&
-                                                 source.kind == DocumentSource::Kind::List;
-                                      });
-        err << kProgramName << ": " << error.what() << (list ? ".\n" : "\n")
-            << "Stopped before any document: "
-            << (list ? "a list of documents could not be read.\n"
-                     : "a folder could not be searched.\n");
+        err << kProgramName << ": " << headerfooter::asSentence(error.what()) << '\n'
+            << "Stopped before any document: " << stopped << '\n';
         return kExitDocumentFailed;
     }
 

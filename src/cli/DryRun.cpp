@@ -1,7 +1,10 @@
 #include "cli/DryRun.h"
 
+#include "cli/Wording.h"
+
 #include "core/Error.h"
 #include "docx/FileFormat.h"
+#include "headerfooter/BatchApply.h"
 #include "headerfooter/Preview.h"
 
 #include <array>
@@ -19,12 +22,8 @@ using headerfooter::HeaderFooterSide;
 // The reason alone when it concerns `path` itself, else with the file it concerns; always a
 // sentence.
 std::string reasonFor(const std::string& path, const Error& error) {
-    std::string text =
-        error.path().empty() || error.path() == path ? error.reason() : std::string(error.what());
-    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') {
-        text += '.';
-    }
-    return text;
+    return headerfooter::asSentence(
+        error.path().empty() || error.path() == path ? error.reason() : std::string(error.what()));
 }
 
 std::string engineOf(docx::FileFormat format) {
@@ -119,10 +118,6 @@ bool printDocument(const std::string& path, const CommandLine& commandLine,
         out << path << ": would be refused: " << reasonFor(path, Error(path, error.what())) << '\n';
     }
     return false;
-}
-
-std::string documents(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " document" : " documents");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/JournalCommands.h"
 
 #include "cli/Cli.h"
+#include "cli/Wording.h"
 #include "core/Error.h"
 #include "journal/RunFile.h"
 #include "journal/UndoRun.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr const char* kNoJournal =
     "no journal of runs is kept, because neither XDG_STATE_HOME nor HOME names a folder.";
-
-std::string documents(int count) {
-    return std::to_string(count) + (count == 1 ? " document" : " documents");
-}
 
 } // namespace
 
@@ -82,7 +79,7 @@ int undoRun(const std::string& stateFolder, const std::string& name, std::ostrea
         return kExitDocumentFailed;
     }
     err << "Run " << result.run << ": " << result.restored + result.alreadyBack << " of "
-        << documents(result.documents) << " as before the run";
+        << documents(static_cast<std::size_t>(result.documents)) << " as before the run";
     if (result.leftAlone > 0) {
         err << ", " << result.leftAlone << " left as "
             << (result.leftAlone == 1 ? "it was" : "they were");

@@ -21,6 +21,7 @@
 
 #include "core/EndingSignals.h"
 #include "core/Error.h"
+#include "core/FileBytes.h"
 #include "docx/InputFile.h"
 #include "docx/ReplaceJournal.h"
 #include "docx/SaveGroup.h"
@@ -388,18 +389,9 @@ FileIdentity PendingReplace::identity() const {
 }
 
 std::string PendingReplace::newContent() const {
-    std::string content(static_cast<std::size_t>(identity().size), '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t got =
-            pread(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            throw Error(path_, readFailure(got < 0 ? errno : EIO));
-        }
-        done += static_cast<std::size_t>(got);
+    std::string content;
+    if (!core::readAt(fd_, content, 0, static_cast<std::uint64_t>(identity().size))) {
+        throw Error(path_, readFailure(errno));
     }
     return content;
 }
@@ -411,28 +403,14 @@ std::string PendingReplace::replacedContent() const {
     }
     std::string content;
     struct stat st {};
-    int err = 0;
-    if (fstat(fd, &st) != 0) {
-        err = errno;
-    } else if (!replaces(st)) {
+    const bool statted = fstat(fd, &st) == 0;
+    if (statted && !replaces(st)) {
         close(fd);
         throw Error(path_, "another program replaced the document while it was being edited, so "
                            "this edit was not saved; run it again on the new version");
-    } else {
-        content.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < content.size() && err == 0) {
-            const ssize_t got = read(fd, content.data() + done, content.size() - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                err = got < 0 ? errno : EIO;
-            } else {
-                done += static_cast<std::size_t>(got);
-            }
-        }
     }
+    const int err =
+        statted && core::readAt(fd, content, 0, static_cast<std::uint64_t>(st.st_size)) ? 0 : errno;
     close(fd);
     if (err != 0) {
         throw Error(path_, readFailure(err));

@@ -1,5 +1,7 @@
 #include "docx/ZipNames.h"
 
+#include "core/FileBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,20 +22,6 @@ std::uint64_t little(const unsigned char* p, int bytes) {
     return value;
 }
 
-bool readAt(int fd, std::string& out, std::uint64_t offset, std::uint64_t size) {
-    out.assign(static_cast<size_t>(size), '\0');
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n =
-            pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool centralDirectoryNameHoldsNul(int fd) {
@@ -45,7 +33,7 @@ bool centralDirectoryNameHoldsNul(int fd) {
     // The end record lies within the last 22 + 65535 bytes (its comment is at most 65535).
     const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, 22 + 65535 + 20);
     std::string tail;
-    if (!readAt(fd, tail, fileSize - tailSize, tailSize)) {
+    if (!core::readAt(fd, tail, fileSize - tailSize, tailSize)) {
         return false;
     }
     const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
@@ -64,7 +52,7 @@ bool centralDirectoryNameHoldsNul(int fd) {
     if ((size == 0xFFFFFFFF || offset == 0xFFFFFFFF) && end >= 20 &&
         little(t + end - 20, 4) == 0x07064b50) {
         std::string record;
-        if (!readAt(fd, record, little(t + end - 20 + 8, 8), 56)) {
+        if (!core::readAt(fd, record, little(t + end - 20 + 8, 8), 56)) {
             return false;
         }
         const auto* r = reinterpret_cast<const unsigned char*>(record.data());
@@ -78,7 +66,7 @@ bool centralDirectoryNameHoldsNul(int fd) {
         return false;
     }
     std::string directory;
-    if (!readAt(fd, directory, offset, size)) {
+    if (!core::readAt(fd, directory, offset, size)) {
         return false;
     }
     const auto* d = reinterpret_cast<const unsigned char*>(directory.data());

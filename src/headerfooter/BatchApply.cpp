@@ -130,14 +130,16 @@ std::string describeStop(const ApplyResult& result) {
     return text;
 }
 
-std::string describeFailure(const std::string& documentPath, const Error& error) {
-    std::string text =
-        error.path() == documentPath ? error.what() : documentPath + ": " + error.what();
-    // Every message is made of sentences, also one that a library wrote without a full stop.
+std::string asSentence(std::string text) {
     if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') {
         text += '.';
     }
     return text;
+}
+
+std::string describeFailure(const std::string& documentPath, const Error& error) {
+    return asSentence(error.path() == documentPath ? error.what()
+                                                   : documentPath + ": " + error.what());
 }
 
 namespace {

@@ -98,6 +98,10 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
 // The progress value set before document `position` of `count`.
 float progressValue(int position, int count);
 
+// Every message is made of sentences, also one that a library wrote without a full stop: `text`
+// with a full stop when it ends without one.
+std::string asSentence(std::string text);
+
 // One line naming the document and what went wrong, for a failure the run reports.
 std::string describeFailure(const std::string& documentPath, const Error& error);
 

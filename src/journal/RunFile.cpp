@@ -1,9 +1,9 @@
 #include "journal/RunFile.h"
 
+#include "core/FileBytes.h"
 #include "journal/Numbers.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -73,22 +73,6 @@ std::string record(char kind, std::string_view payload) {
     putNumber(out, payload.size());
     out += payload;
     return out;
-}
-
-std::size_t readAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got =
-            pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
 }
 
 // "20261213-134002" or "20261213-134002-3": the moment and the suffix; nothing for another name.
@@ -178,10 +162,10 @@ std::optional<RunRecords> readRun(const std::string& file) {
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
 
     // The head is a few short lines.
-    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 65536)), '\0');
-    head.resize(readAt(fd, head.data(), head.size(), 0));
+    std::string head;
+    const bool headRead = core::readAt(fd, head, 0, std::min<std::uint64_t>(fileSize, 65536));
     const std::size_t headEnd = head.find("\n\n");
-    if (!head.starts_with(kMagic) || headEnd == std::string::npos) {
+    if (!headRead || !head.starts_with(kMagic) || headEnd == std::string::npos) {
         close(fd);
         return std::nullopt;
     }
@@ -209,13 +193,15 @@ std::optional<RunRecords> readRun(const std::string& file) {
     }
 
     std::uint64_t at = headEnd + 2;
-    std::array<char, 4200> buffer{};
+    // A record's fields and path fit in this much; its delta is not read.
+    constexpr std::uint64_t kRecordStart = 4200;
+    std::string buffer;
     while (at < fileSize) {
-        const std::size_t got = readAt(fd, buffer.data(), buffer.size(), at);
-        std::string_view in(buffer.data(), got);
-        if (in.empty()) {
+        if (!core::readAt(fd, buffer, at, std::min(kRecordStart, fileSize - at))) {
             break;
         }
+        const std::size_t got = buffer.size();
+        std::string_view in(buffer);
         const char kind = in.front();
         in.remove_prefix(1);
         std::uint64_t size = 0;
@@ -263,20 +249,28 @@ std::optional<RunRecords> readRun(const std::string& file) {
     return run;
 }
 
-std::string isoTime(std::time_t when) {
+namespace {
+
+std::tm utc(std::time_t when) {
     std::tm parts{};
     gmtime_r(&when, &parts);
+    return parts;
+}
+
+} // namespace
+
+std::string isoTime(std::time_t when) {
+    const std::tm parts = utc(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
 }
 
 std::string runName(std::time_t when) {
-    std::tm parts{};
-    gmtime_r(&when, &parts);
-    char name[32];
-    std::strftime(name, sizeof name, "%Y%m%d-%H%M%S", &parts);
-    return name;
+    const std::tm parts = utc(when);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
 }
 
 std::vector<RunInfo> keptRuns(const std::string& stateFolder) {

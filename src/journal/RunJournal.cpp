@@ -1,5 +1,6 @@
 #include "journal/RunJournal.h"
 
+#include "core/FileBytes.h"
 #include "docx/DurableReplace.h"
 #include "journal/ContentDelta.h"
 
@@ -133,18 +134,10 @@ void RunJournal::append(const std::string& bytes) {
     if (broken_) {
         throw failure(file_, EIO);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(held_->fd(), bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            const int err = wrote < 0 ? errno : ENOSPC;
-            broken_ = ftruncate(held_->fd(), static_cast<off_t>(size_)) != 0;
-            throw failure(file_, err);
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (!core::writeAll(held_->fd(), bytes)) {
+        const int err = errno;
+        broken_ = ftruncate(held_->fd(), static_cast<off_t>(size_)) != 0;
+        throw failure(file_, err);
     }
     size_ += bytes.size();
 }

@@ -1,6 +1,7 @@
 #include "journal/UndoRun.h"
 
 #include "core/Error.h"
+#include "core/FileBytes.h"
 #include "docx/DurableReplace.h"
 #include "journal/ContentDelta.h"
 #include "journal/RunFile.h"
@@ -19,22 +20,11 @@ namespace folioset::journal {
 
 namespace {
 
-// The whole of an open file, or nothing when it cannot be read.
+// `size` bytes of an open file from `offset`, or nothing when they cannot be read.
 std::optional<std::string> readAll(int fd, std::uint64_t size, std::uint64_t offset = 0) {
-    std::string content(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t got = pread(fd, content.data() + done, content.size() - done,
-                                  static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return std::nullopt;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return content;
+    std::string content;
+    return core::readAt(fd, content, offset, size) ? std::optional<std::string>(std::move(content))
+                                                   : std::nullopt;
 }
 
 class OpenFile {
@@ -93,16 +83,8 @@ UndoStep putBack(const JournalEntry& entry, int journal) {
         docx::replaceFileDurably(
             entry.path,
             [&](int fd) {
-                std::size_t done = 0;
-                while (done < content.size()) {
-                    const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
-                    if (wrote < 0 && errno == EINTR) {
-                        continue;
-                    }
-                    if (wrote <= 0) {
-                        throw Error(entry.path, docx::writeFailure(wrote < 0 ? errno : ENOSPC));
-                    }
-                    done += static_cast<std::size_t>(wrote);
+                if (!core::writeAll(fd, content)) {
+                    throw Error(entry.path, docx::writeFailure(errno));
                 }
                 // The document gets back its date too, as if it had never been edited.
                 const timespec times[2] = {{0, UTIME_OMIT}, entry.oldModified};
@@ -124,7 +106,7 @@ void markUndone(const HeldRun& held, const UndoResult& result) {
                 (result.leftAlone == 1 ? "it was" : "they were");
     }
     const std::string undone = encodeUndone(note);
-    if (write(held.fd(), undone.data(), undone.size()) == static_cast<ssize_t>(undone.size())) {
+    if (core::writeAll(held.fd(), undone)) {
         fdatasync(held.fd());
     }
 }
@@ -152,6 +134,7 @@ UndoResult undoRun(const std::string& stateFolder, const std::string& name,
         throw Error(run->file, "the run is still going on, or another undo is putting it back; "
                                "wait until it ends and try again");
     }
+    // Read again under the lock: the listing above may have met a run still being written.
     const std::optional<RunRecords> records = readRun(run->file);
     const std::vector<JournalEntry> entries =
         records ? records->entries : std::vector<JournalEntry>{};
