@@ -3,7 +3,7 @@
 #include "cli/Wording.h"
 
 #include "core/Error.h"
-#include "docx/FileFormat.h"
+#include "engine/EditedFormat.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Preview.h"
 
@@ -27,7 +27,7 @@ std::string reasonFor(const std::string& path, const Error& error) {
 }
 
 std::string engineOf(docx::FileFormat format) {
-    return docx::editedThroughOffice(format) ? "LibreOffice" : "Folioset";
+    return engine::editedThroughOffice(format) ? "LibreOffice" : "Folioset";
 }
 
 struct Source {
@@ -58,7 +58,7 @@ bool printSource(const Source& source, word::ApplicationFactory& factory, std::o
                  std::ostream& err) {
     std::optional<Error> failure;
     try {
-        const docx::FileFormat format = docx::detectFileFormat(source.path);
+        const docx::FileFormat format = engine::editableFormat(source.path);
         std::vector<std::pair<const char*, std::string>> stories;
         if (source.header) {
             stories.emplace_back("header",
@@ -103,7 +103,7 @@ void printSide(std::ostream& out, const char* side, const headerfooter::SidePrev
 bool printDocument(const std::string& path, const CommandLine& commandLine,
                    word::ApplicationFactory& factory, std::ostream& out) {
     try {
-        const docx::FileFormat format = docx::detectFileFormat(path);
+        const docx::FileFormat format = engine::editableFormat(path);
         const headerfooter::DocumentPreview preview =
             headerfooter::previewDocument(factory, path, commandLine.options);
         out << path << ": " << docx::formatName(format) << ", edited by " << engineOf(format)

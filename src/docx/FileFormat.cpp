@@ -55,18 +55,13 @@ std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(le16(p)) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
 }
 
-} // namespace
+constexpr std::string_view kEdited =
+    "it edits Word documents (.docx, .docm, .dotx, .dotm), Word 97-2003 documents and templates "
+    "(.doc, .dot), RTF and OpenDocument text (.odt, .ott)";
 
-void refuseUnwritableFormat(const std::string& path, const std::string& format) {
-    throw Error(path, "this is a " + format +
-                          ", which can be read but not saved back in its own format; open it in "
-                          "a word processor and save it as Word 97-2003 (.doc) or .docx first");
-}
-
-namespace {
-
-[[noreturn]] void refuse(const std::string& path, const std::string& format) {
-    refuseUnwritableFormat(path, format);
+[[noreturn]] void refuseEncrypted(const std::string& path) {
+    throw Error(path, "the document is protected by a password (encrypted); remove the "
+                      "password in Word, save it, and try again");
 }
 
 FileFormat wordFormat(const std::string& path, int fd) {
@@ -78,11 +73,10 @@ FileFormat wordFormat(const std::string& path, int fd) {
     const std::uint16_t nFib = le16(fib.data() + 2);
     const std::uint16_t flags = le16(fib.data() + 10);
     if (nFib < firstWord97Fib) {
-        refuse(path, "Word 6.0/95 document");
+        return FileFormat::Word6Or95;
     }
     if ((flags & fibEncrypted) != 0) {
-        throw Error(path, "the document is protected by a password (encrypted); remove the "
-                          "password in Word, save it, and try again");
+        refuseEncrypted(path);
     }
     return (flags & fibTemplate) != 0 ? FileFormat::Word97Template : FileFormat::Word97;
 }
@@ -90,6 +84,10 @@ FileFormat wordFormat(const std::string& path, int fd) {
 FileFormat ole2Format(const std::string& path, int fd) {
     const std::vector<std::string> names = ole2StreamNames(fd);
     const auto has = [&](std::string_view name) { return ole2HasStream(names, name); };
+    // An encrypted Office Open XML package; some writers also leave a "WordDocument" stream in it.
+    if (has("EncryptedPackage") || has("EncryptionInfo")) {
+        refuseEncrypted(path);
+    }
     if (has("WordDocument")) {
         return wordFormat(path, fd);
     }
@@ -99,10 +97,13 @@ FileFormat ole2Format(const std::string& path, int fd) {
         return FileFormat::Word97;
     }
     if (has("MatOST") || has("CONTENTS")) {
-        refuse(path, "Microsoft Works document");
+        return FileFormat::Works;
     }
-    // Encrypted packages and everything else: the .docx reader says what they are.
-    return FileFormat::OfficeOpenXml;
+    if (has("Workbook") || has("Book")) {
+        throw Error(path, "this is an Excel 97-2003 workbook, not a Word document");
+    }
+    throw Error(path,
+                "this is an OLE2 compound file, not a Word document; " + std::string(kEdited));
 }
 
 FileFormat odfFormat(const std::string& path, std::string_view type) {
@@ -209,25 +210,20 @@ FileFormat detectFileFormat(const std::string& path) {
         return FileFormat::Rtf;
     }
     if (head.starts_with("\xFFWPC")) {
-        refuse(path, "WordPerfect document");
+        return FileFormat::WordPerfect;
     }
     if (head.starts_with("\xDB\xA5") || head.starts_with("\x9B\xA5")) {
-        refuse(path, "Word for Windows 2.0 or earlier document");
+        return FileFormat::WordForWindows2;
     }
     if (wordXml(head)) {
-        // LibreOffice 7.4 reads it, but its Word 2003 XML export drops every header and footer.
-        throw Error(path, "this is a Word 2003 XML document, whose headers and footers cannot be "
-                          "saved back in its own format; open it in Word or LibreOffice and save "
-                          "it as .docx or Word 97-2003 (.doc) first");
+        return FileFormat::Word2003Xml;
     }
     if (head.starts_with("PK")) {
         // A damaged or empty ZIP archive: the .docx reader says which.
         return FileFormat::OfficeOpenXml;
     }
-    throw Error(path, "this is " + describeContent(head) +
-                          ", not a document Folioset edits; it edits Word documents (.docx, "
-                          ".docm, .dotx, .dotm), Word 97-2003 documents and templates (.doc, "
-                          ".dot), RTF and OpenDocument text (.odt, .ott)");
+    throw Error(path, "this is " + describeContent(head) + ", not a document Folioset edits; " +
+                          std::string(kEdited));
 }
 
 std::string formatName(FileFormat format) {
@@ -244,8 +240,24 @@ std::string formatName(FileFormat format) {
         return "OpenDocument text";
     case FileFormat::OpenDocumentTemplate:
         return "OpenDocument text template";
+    case FileFormat::Word6Or95:
+        return "Word 6.0/95 document";
+    case FileFormat::WordForWindows2:
+        return "Word for Windows 2.0 or earlier document";
+    case FileFormat::Works:
+        return "Microsoft Works document";
+    case FileFormat::WordPerfect:
+        return "WordPerfect document";
+    case FileFormat::Word2003Xml:
+        return "Word 2003 XML document";
     }
     return "document";
+}
+
+std::string formatWithArticle(FileFormat format) {
+    const std::string name = formatName(format);
+    const bool vowelSound = name.starts_with("RTF") || name.starts_with("Open");
+    return (vowelSound ? "an " : "a ") + name;
 }
 
 } // namespace folioset::docx

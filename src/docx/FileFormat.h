@@ -1,8 +1,10 @@
 #pragma once
 
 // What a document file is, read from its content and never from its name: an Office Open XML
-// package, a Word 97-2003 document or template, RTF, or OpenDocument text. Formats
-// that can be read but not written back in their own format are refused here, before any edit.
+// package, a Word 97-2003 document or template, RTF, OpenDocument text, or one of the older word
+// processor formats. Which engine edits a format, and which formats no engine can write back, is
+// decided above this layer (engine/EditedFormat.h); this is the one place that reads what a file
+// is.
 
 #include <string>
 
@@ -17,24 +19,24 @@ enum class FileFormat {
     Rtf,
     OpenDocumentText,
     OpenDocumentTemplate,
+    // Read by LibreOffice, but not written back in their own format with their headers.
+    Word6Or95,
+    WordForWindows2,
+    Works,
+    WordPerfect,
+    Word2003Xml,
 };
 
-// Raises Error naming the file for a Word 6/95 or earlier document, an encrypted Word
-// 97-2003 document, Word 2003 XML, WordPerfect and Works, and for content that is none of the
-// formats (text, HTML, PDF...), saying what it looks like. A file that cannot be read, an empty one
-// and a damaged ZIP archive are left to the .docx reader, which says why.
+// Raises Error naming the file for a document protected by a password, a compound file or an
+// OpenDocument package that holds no text document (a workbook, a drawing), and content that is
+// none of the formats (text, HTML, PDF...), saying what it looks like. A file that cannot be
+// read, an empty one and a damaged ZIP archive are left to the .docx reader, which says why.
 FileFormat detectFileFormat(const std::string& path);
-
-// Raises the Error for a document in `format` (e.g. "Word 95 document"), which can be read but
-// not written back.
-[[noreturn]] void refuseUnwritableFormat(const std::string& path, const std::string& format);
-
-// True for the formats edited through LibreOffice.
-inline bool editedThroughOffice(FileFormat format) {
-    return format != FileFormat::OfficeOpenXml;
-}
 
 // "Word 97-2003 document", "RTF document" and so on.
 std::string formatName(FileFormat format);
+
+// The name with its article: "a Word 97-2003 document", "an RTF document".
+std::string formatWithArticle(FileFormat format);
 
 } // namespace folioset::docx

@@ -10,34 +10,10 @@
 #include <unistd.h>
 
 #include "core/Error.h"
-#include "docx/Ole2.h"
+#include "docx/FileFormat.h"
 #include "docx/SaveGroup.h"
 
 namespace folioset::docx {
-
-namespace {
-
-const std::string editableKinds = "only .docx, .docm, .dotx and .dotm documents can be edited";
-
-[[noreturn]] void refuseOle2(const std::string& path, int fd) {
-    const auto names = ole2StreamNames(fd);
-    close(fd);
-    const auto has = [&](std::string_view name) { return ole2HasStream(names, name); };
-    if (has("EncryptedPackage") || has("EncryptionInfo")) {
-        throw Error(path, "the document is protected by a password (encrypted); remove the "
-                          "password in Word, save it, and try again");
-    }
-    if (has("WordDocument")) {
-        throw Error(path, "this is a Word 97-2003 document (.doc); " + editableKinds +
-                              ", so save it as .docx in Word first");
-    }
-    if (has("Workbook") || has("Book")) {
-        throw Error(path, "this is an Excel 97-2003 workbook, not a Word document");
-    }
-    throw Error(path, "this is an OLE2 compound file, not a Word document; " + editableKinds);
-}
-
-} // namespace
 
 int openZipPackageFile(const std::string& path) {
     if (path.empty()) {
@@ -79,19 +55,17 @@ int openZipPackageFile(const std::string& path) {
     if (head.starts_with("PK\x03\x04")) {
         return fd;
     }
-    if (head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        refuseOle2(path, fd);
-    }
     close(fd);
-    if (head.starts_with("{\\rtf")) {
-        throw Error(path, "this is a Rich Text Format (RTF) file, not a .docx document; save it "
-                          "as .docx in Word first");
-    }
     if (head.starts_with("PK\x05\x06")) {
         throw Error(path, "this is an empty ZIP archive, not a Word document");
     }
     if (head.starts_with("PK")) {
         throw Error(path, "the document is damaged: its ZIP structure is not valid");
+    }
+    // What else it is, is told by the one format check, which also refuses what no engine edits.
+    const FileFormat format = detectFileFormat(path);
+    if (format != FileFormat::OfficeOpenXml) {
+        throw Error(path, "this is " + formatWithArticle(format) + ", not a .docx package");
     }
     throw Error(path, "this is not a Word document (.docx): the file is not a ZIP package");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Opening a document file for reading, and telling the user plainly when it is not a .docx
-// package at all: missing, a folder, unreadable, empty, a legacy .doc, an encrypted document,
-// RTF or anything else that does not start like a ZIP package.
+// package at all: missing, a folder, unreadable, empty, or another format (what it is, the format
+// check in docx/FileFormat.h says).
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "engine/Engine.h"
 
-#include "word/office/MixedApplication.h"
+#include "engine/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::engine {
 
 std::unique_ptr<word::ApplicationFactory> makeApplicationFactory() {
-    return std::make_unique<word::office::MixedApplicationFactory>(word::makeDocxStoryTransfer());
+    return std::make_unique<MixedApplicationFactory>(word::makeDocxStoryTransfer());
 }
 
 } // namespace folioset::engine

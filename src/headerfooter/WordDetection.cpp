@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "headerfooter/OpenElsewhere.h"
-#include "word/office/ProfileName.h"
+#include "office/ProfileName.h"
 
 namespace folioset::headerfooter {
 
@@ -42,14 +42,6 @@ bool isKnownName(std::string_view name) {
     const std::string lower = toLower(name);
     return std::find(kWordProcessorNames.begin(), kWordProcessorNames.end(), lower) !=
            kWordProcessorNames.end();
-}
-
-// Folioset's own headless office runs with a throw-away profile whose folder name marks it.
-bool isFoliosetOffice(const ProcessInfo& process) {
-    return std::any_of(process.args.begin(), process.args.end(), [](const std::string& arg) {
-        return arg.starts_with("-env:UserInstallation=") &&
-               arg.find(std::string("/") + word::office::kProfilePrefix) != std::string::npos;
-    });
 }
 
 bool isWineLoader(std::string_view name) {
@@ -95,7 +87,7 @@ std::string productName(const ProcessInfo& process) {
 } // namespace
 
 bool isWordProcessor(const ProcessInfo& process) {
-    if (isFoliosetOffice(process)) {
+    if (office::isOwnOffice(process.args)) {
         return false;
     }
     if (isKnownName(process.comm)) {

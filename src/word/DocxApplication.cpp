@@ -12,8 +12,7 @@ namespace {
 
 class DocxApplication final : public Application, public Documents {
   public:
-    explicit DocxApplication(std::shared_ptr<Clipboard> clipboard)
-        : clipboard_(std::move(clipboard)) {}
+    explicit DocxApplication(std::shared_ptr<SharedState> shared) : shared_(std::move(shared)) {}
 
     Documents& documents() override {
         requireRunning();
@@ -23,7 +22,7 @@ class DocxApplication final : public Application, public Documents {
     Document& open(const std::string& path) override {
         requireRunning();
         lastPath_ = path;
-        documents_.push_back(std::make_unique<DocxDocument>(path, clipboard_));
+        documents_.push_back(std::make_unique<DocxDocument>(path, shared_));
         return *documents_.back();
     }
 
@@ -58,7 +57,7 @@ class DocxApplication final : public Application, public Documents {
         }
     }
 
-    std::shared_ptr<Clipboard> clipboard_;
+    std::shared_ptr<SharedState> shared_;
     std::vector<std::unique_ptr<DocxDocument>> documents_;
     std::string lastPath_;
     bool displayAlerts_ = true;
@@ -68,23 +67,23 @@ class DocxApplication final : public Application, public Documents {
 } // namespace
 
 DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<StoryTransfer> transfer)
-    : clipboard_(std::make_shared<Clipboard>()) {
-    clipboard_->transfer = std::move(transfer);
+    : shared_(std::make_shared<SharedState>()) {
+    shared_->transfer = std::move(transfer);
 }
 
-DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<Clipboard> clipboard)
-    : clipboard_(std::move(clipboard)) {}
+DocxApplicationFactory::DocxApplicationFactory(std::shared_ptr<SharedState> shared)
+    : shared_(std::move(shared)) {}
 
 std::unique_ptr<Application> DocxApplicationFactory::createApplication() {
-    return std::make_unique<DocxApplication>(clipboard_);
+    return std::make_unique<DocxApplication>(shared_);
 }
 
 void DocxApplicationFactory::holdSaves(const std::string& path) {
-    clipboard_->held.holding.insert(path);
+    shared_->held.holding.insert(path);
 }
 
 void DocxApplicationFactory::writeHeld(const std::string& path) {
-    HeldSaves& held = clipboard_->held;
+    HeldSaves& held = shared_->held;
     const auto it = held.kept.find(path);
     EditedDocument document;
     if (it != held.kept.end()) {
@@ -98,8 +97,8 @@ void DocxApplicationFactory::writeHeld(const std::string& path) {
 }
 
 void DocxApplicationFactory::dropHeld(const std::string& path) {
-    clipboard_->held.kept.erase(path);
-    clipboard_->held.holding.erase(path);
+    shared_->held.kept.erase(path);
+    shared_->held.holding.erase(path);
 }
 
 } // namespace folioset::word

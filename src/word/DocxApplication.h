@@ -32,7 +32,7 @@ struct CopiedFrom {
 };
 
 // What the instances of one factory share, across engines too.
-struct Clipboard {
+struct SharedState {
     std::shared_ptr<StoryTransfer> transfer;
     // The copied story as the .docx engine holds it; null when it was copied by the other
     // engine and not asked for here yet.
@@ -49,7 +49,7 @@ class DocxApplicationFactory : public ApplicationFactory {
     // Without a transfer, Selection.Copy and Selection.Paste raise an Error.
     explicit DocxApplicationFactory(std::shared_ptr<StoryTransfer> transfer = nullptr);
     // Shares a clipboard with another engine.
-    explicit DocxApplicationFactory(std::shared_ptr<Clipboard> clipboard);
+    explicit DocxApplicationFactory(std::shared_ptr<SharedState> shared);
 
     std::unique_ptr<Application> createApplication() override;
     void holdSaves(const std::string& path) override;
@@ -57,10 +57,10 @@ class DocxApplicationFactory : public ApplicationFactory {
     void dropHeld(const std::string& path) override;
 
     // What the last Selection.Copy put on the clipboard; null before any.
-    std::shared_ptr<const ClipboardContent> clipboardContent() const { return clipboard_->content; }
+    std::shared_ptr<const ClipboardContent> clipboardContent() const { return shared_->content; }
 
   private:
-    std::shared_ptr<Clipboard> clipboard_;
+    std::shared_ptr<SharedState> shared_;
 };
 
 } // namespace folioset::word

@@ -17,8 +17,8 @@ bool storableViewType(int type) {
 namespace {
 
 // The document as the last held save of `path` left it, else read from the file.
-EditedDocument openDocument(const std::string& path, const Clipboard& clipboard) {
-    if (const auto it = clipboard.held.kept.find(path); it != clipboard.held.kept.end()) {
+EditedDocument openDocument(const std::string& path, const SharedState& shared) {
+    if (const auto it = shared.held.kept.find(path); it != shared.held.kept.end()) {
         return it->second;
     }
     return EditedDocument::open(path);
@@ -26,13 +26,13 @@ EditedDocument openDocument(const std::string& path, const Clipboard& clipboard)
 
 } // namespace
 
-DocxDocument::DocxDocument(const std::string& path, std::shared_ptr<Clipboard> clipboard)
-    : editor_(openDocument(path, *clipboard)), clipboard_(std::move(clipboard)),
+DocxDocument::DocxDocument(const std::string& path, std::shared_ptr<SharedState> shared)
+    : editor_(openDocument(path, *shared)), shared_(std::move(shared)),
       viewType_(editor_.storedViewType()) {}
 
 void DocxDocument::saveAs(const std::string& path) {
     editor_.setViewType(viewType_);
-    HeldSaves& held = clipboard_->held;
+    HeldSaves& held = shared_->held;
     if (held.holding.contains(path) && path == editor_.path()) {
         held.kept[path] = editor_.saveInMemory();
     } else {
@@ -82,35 +82,35 @@ void DocxSelection::endKey(int unit) {
 }
 
 void DocxSelection::copy() {
-    if (!clipboard_.transfer) {
+    if (!shared_.transfer) {
         editor_.fail("copying a header or footer is not available in this word processor");
     }
     // The source is changed in memory only and never saved.
-    clipboard_.content = editor_.copyStory(*clipboard_.transfer);
-    clipboard_.copiedFrom = CopiedFrom{editor_.path(), editor_.storyKind()};
+    shared_.content = editor_.copyStory(*shared_.transfer);
+    shared_.copiedFrom = CopiedFrom{editor_.path(), editor_.storyKind()};
 }
 
 void DocxSelection::takeFromOtherEngine() {
-    if (clipboard_.content || !clipboard_.copiedFrom || !clipboard_.convertToDocx) {
+    if (shared_.content || !shared_.copiedFrom || !shared_.convertToDocx) {
         return;
     }
     // The other engine's document is stored as a temporary .docx, whose story is copied here.
-    const CopiedFrom& from = *clipboard_.copiedFrom;
+    const CopiedFrom& from = *shared_.copiedFrom;
     const TemporaryFolder folder;
     const std::string docx = folder.path() + "/source.docx";
-    clipboard_.convertToDocx(from.path, docx);
+    shared_.convertToDocx(from.path, docx);
     StoryEditor source(EditedDocument::open(docx));
     source.enterStory(from.kind);
-    clipboard_.content = source.copyStory(*clipboard_.transfer);
+    shared_.content = source.copyStory(*shared_.transfer);
 }
 
 void DocxSelection::paste() {
-    if (!clipboard_.transfer) {
+    if (!shared_.transfer) {
         editor_.fail("pasting a header or footer is not available in this word processor");
     }
     takeFromOtherEngine();
-    const std::shared_ptr<const ClipboardContent> content = clipboard_.content;
-    editor_.pasteStory(*clipboard_.transfer, content.get());
+    const std::shared_ptr<const ClipboardContent> content = shared_.content;
+    editor_.pasteStory(*shared_.transfer, content.get());
 }
 
 } // namespace folioset::word

@@ -14,8 +14,7 @@ namespace folioset::word {
 
 class DocxSelection final : public Selection {
   public:
-    DocxSelection(StoryEditor& editor, Clipboard& clipboard)
-        : editor_(editor), clipboard_(clipboard) {}
+    DocxSelection(StoryEditor& editor, SharedState& shared) : editor_(editor), shared_(shared) {}
 
     void wholeStory() override { editor_.selectWholeStory(); }
     void copy() override;
@@ -31,7 +30,7 @@ class DocxSelection final : public Selection {
     void takeFromOtherEngine();
 
     StoryEditor& editor_;
-    Clipboard& clipboard_;
+    SharedState& shared_;
 };
 
 class DocxDocument final : public Document,
@@ -40,7 +39,7 @@ class DocxDocument final : public Document,
                            public Pane,
                            public View {
   public:
-    DocxDocument(const std::string& path, std::shared_ptr<Clipboard> clipboard);
+    DocxDocument(const std::string& path, std::shared_ptr<SharedState> shared);
 
     // Document
     PageSetup& pageSetup() override { return *this; }
@@ -65,8 +64,8 @@ class DocxDocument final : public Document,
 
   private:
     StoryEditor editor_;
-    std::shared_ptr<Clipboard> clipboard_;
-    DocxSelection selection_{editor_, *clipboard_};
+    std::shared_ptr<SharedState> shared_;
+    DocxSelection selection_{editor_, *shared_};
     int viewType_;
     bool saved_ = false;
 };

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Routed{"legacy/tika__testFooter.odt", FileFormat::OpenDocumentText},
                       Routed{"legacy/footer.ott", FileFormat::OpenDocumentTemplate},
                       // "mimetype" is the third entry, and compressed.
-                      Routed{"legacy/tika__testODTStyles3.odt", FileFormat::OpenDocumentText}));
+                      Routed{"legacy/tika__testODTStyles3.odt", FileFormat::OpenDocumentText},
+                      // Recognised here; whether it can be saved back is the engine's choice.
+                      Routed{"legacy/tika__testWORDML_tableInsideParagraph.doc",
+                             FileFormat::Word2003Xml}));
 
 struct Made {
     const char* name;
@@ -126,12 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"OtherXml", "<?xml version=\"1.0\"?><svg/>", "an XML file"},
         Refused{"Pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", "a PDF file"},
         Refused{"Binary", std::string("\xCB\x0A\x01\xF6\x00\x00", 6), "an unknown format"},
-        Refused{"OdfSpreadsheet", "", "OpenDocument file of another kind", nullptr, false},
-        // LibreOffice reads it but writes its headers and footers nowhere.
-        Refused{"Word2003Xml", "",
-                "this is a Word 2003 XML document, whose headers and footers cannot be saved "
-                "back",
-                "legacy/tika__testWORDML_tableInsideParagraph.doc", false}),
+        Refused{"OdfSpreadsheet", "", "OpenDocument file of another kind", nullptr, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

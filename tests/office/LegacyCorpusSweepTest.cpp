@@ -16,9 +16,9 @@
 #include "OfficeCheck.h"
 #include "OfficeTestFiles.h"
 #include "core/Error.h"
+#include "engine/MixedApplication.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
-#include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -109,7 +109,7 @@ TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
     }
     std::sort(files.begin(), files.end());
 
-    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+    engine::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
     OfficeCheck check;
     NullMessageBox messageBox;
     NoProcesses processes;

@@ -14,11 +14,11 @@
 
 #include "OfficeCheck.h"
 #include "OfficeTestFiles.h"
+#include "engine/MixedApplication.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
-#include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -57,7 +57,7 @@ class FailureView : public headerfooter::ApplyView {
 class OfficeBothSidesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        factory_ = new word::office::MixedApplicationFactory(word::makeDocxStoryTransfer());
+        factory_ = new engine::MixedApplicationFactory(word::makeDocxStoryTransfer());
         check_ = new OfficeCheck();
     }
     static void TearDownTestSuite() {
@@ -76,14 +76,14 @@ class OfficeBothSidesTest : public ::testing::Test {
                                         view);
     }
 
-    static word::office::MixedApplicationFactory* factory_;
+    static engine::MixedApplicationFactory* factory_;
     static OfficeCheck* check_;
     NullMessageBox messageBox_;
     NoProcesses processes_;
     TempDir dir_;
 };
 
-word::office::MixedApplicationFactory* OfficeBothSidesTest::factory_ = nullptr;
+engine::MixedApplicationFactory* OfficeBothSidesTest::factory_ = nullptr;
 OfficeCheck* OfficeBothSidesTest::check_ = nullptr;
 
 const char* const kFirstPageOwnFooter[] = {"legacy/made__first-page-own-footer.odt",

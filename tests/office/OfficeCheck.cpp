@@ -6,15 +6,15 @@
 #include <optional>
 
 #include "docx/Package.h"
+#include "office/OfficeSession.h"
 #include "support/TempDir.h"
 #include "word/FirstSection.h"
-#include "word/office/OfficeSession.h"
 
 namespace folioset::testing {
 
 namespace {
 
-using namespace word::office;
+using namespace office;
 
 // The story's own text: a text box anchored in it is a drawing with text of its own, which the
 // .docx export writes inside the paragraph's runs, after or before the story's characters as

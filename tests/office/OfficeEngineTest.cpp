@@ -10,9 +10,9 @@
 #include "OfficeTestFiles.h"
 #include "core/Error.h"
 #include "docx/FileFormat.h"
+#include "engine/MixedApplication.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
-#include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -70,7 +70,7 @@ class OfficeEngineTest : public ::testing::TestWithParam<Case> {
   protected:
     // One engine and one checking office for the whole binary: each start costs seconds.
     static void SetUpTestSuite() {
-        factory_ = new word::office::MixedApplicationFactory(word::makeDocxStoryTransfer());
+        factory_ = new engine::MixedApplicationFactory(word::makeDocxStoryTransfer());
         check_ = new OfficeCheck();
     }
     static void TearDownTestSuite() {
@@ -82,14 +82,14 @@ class OfficeEngineTest : public ::testing::TestWithParam<Case> {
         return copyOfTestData(file, dir_.path(), name);
     }
 
-    static word::office::MixedApplicationFactory* factory_;
+    static engine::MixedApplicationFactory* factory_;
     static OfficeCheck* check_;
     NullMessageBox messageBox_;
     NoProcesses processes_;
     TempDir dir_;
 };
 
-word::office::MixedApplicationFactory* OfficeEngineTest::factory_ = nullptr;
+engine::MixedApplicationFactory* OfficeEngineTest::factory_ = nullptr;
 OfficeCheck* OfficeEngineTest::check_ = nullptr;
 
 TEST_P(OfficeEngineTest, EditsPageOneAndKeepsFormatAndBody) {

@@ -17,12 +17,12 @@
 
 #include "OfficeTestFiles.h"
 #include "core/Error.h"
+#include "engine/MixedApplication.h"
 #include "headerfooter/Word1.h"
 #include "headerfooter/WordDetection.h"
+#include "office/OfficeProfile.h"
+#include "office/ProfileName.h"
 #include "support/TempDir.h"
-#include "word/office/MixedApplication.h"
-#include "word/office/OfficeProfile.h"
-#include "word/office/ProfileName.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -95,13 +95,12 @@ class OfficeLifetimeTest : public ::testing::Test {
 // The sockets of the pipes of this program's offices that are still there.
 int pipeSockets() {
     const std::string prefix =
-        fs::path(
-            word::office::pipeSocket(word::office::kPipeFolder,
-                                     word::office::kProfilePrefix + std::to_string(getpid()) + "-"))
+        fs::path(office::pipeSocket(office::kPipeFolder,
+                                    office::kProfilePrefix + std::to_string(getpid()) + "-"))
             .filename()
             .string();
     int found = 0;
-    for (const auto& entry : fs::directory_iterator(word::office::kPipeFolder)) {
+    for (const auto& entry : fs::directory_iterator(office::kPipeFolder)) {
         found += entry.path().filename().string().starts_with(prefix) ? 1 : 0;
     }
     return found;
@@ -112,9 +111,8 @@ TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
     const std::string first = copyOf("legacy/header-field.doc", "first.doc");
     const std::string second = copyOf("legacy/tika__testRTF.rtf", "second.rtf");
     const std::string before = bytesOf(first);
-    auto owned =
-        std::make_unique<word::office::MixedApplicationFactory>(word::makeDocxStoryTransfer());
-    word::office::MixedApplicationFactory& factory = *owned;
+    auto owned = std::make_unique<engine::MixedApplicationFactory>(word::makeDocxStoryTransfer());
+    engine::MixedApplicationFactory& factory = *owned;
     {
         auto application = factory.createApplication();
         word::Document& document = application->documents().open(first);
@@ -140,10 +138,10 @@ TEST_F(OfficeLifetimeTest, OfficeKilledInMidDocumentFailsThatDocumentOnly) {
     // The office's own single-instance socket is where its profile says, and goes with it.
     std::string instanceSocket;
     for (const std::string& arg : processOf(factory.officePid()).args) {
-        const std::string option = "-env:UserInstallation=" + word::office::profileUrl("");
+        const std::string option = "-env:UserInstallation=" + office::profileUrl("");
         if (arg.starts_with(option)) {
-            instanceSocket = word::office::instancePipeSocket(word::office::kPipeFolder,
-                                                              arg.substr(option.size()));
+            instanceSocket =
+                office::instancePipeSocket(office::kPipeFolder, arg.substr(option.size()));
         }
     }
     EXPECT_TRUE(fs::exists(fs::symlink_status(instanceSocket))) << instanceSocket;
@@ -156,9 +154,9 @@ TEST_F(OfficeLifetimeTest, HangingOfficeIsStoppedByTheTimeLimit) {
     const std::string first = copyOf("legacy/header-field.doc", "first.doc");
     const std::string second = copyOf("legacy/tika__testFooter.odt", "second.odt");
     const std::string before = bytesOf(first);
-    word::office::OfficeSettings settings = word::office::OfficeSettings::fromEnvironment();
+    office::OfficeSettings settings = office::OfficeSettings::fromEnvironment();
     settings.timeLimit = 3s;
-    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer(), settings);
+    engine::MixedApplicationFactory factory(word::makeDocxStoryTransfer(), settings);
     headerfooter::Word1 word1(factory, messageBox_, processes_);
     word1.AppendToHeader(second, "warm");
     const pid_t office = factory.officePid();
@@ -210,7 +208,7 @@ TEST_F(OfficeLifetimeTest, UsersOwnOfficeIsNeitherCountedNorTouched) {
         10s));
     EXPECT_TRUE(headerfooter::isWordProcessor(processOf(users))) << "the user's office is not seen";
     {
-        word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
+        engine::MixedApplicationFactory factory(word::makeDocxStoryTransfer());
         headerfooter::Word1 word1(factory, messageBox_, processes_);
         word1.AppendToHeader(document, " - ours");
         const pid_t ours = factory.officePid();

@@ -9,10 +9,10 @@
 
 #include "OfficeTestFiles.h"
 #include "core/Error.h"
+#include "engine/MixedApplication.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
-#include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -73,7 +73,7 @@ bool holdsTheSecret(const std::string& path) {
 class OfficeLinksTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        factory_ = new word::office::MixedApplicationFactory(word::makeDocxStoryTransfer());
+        factory_ = new engine::MixedApplicationFactory(word::makeDocxStoryTransfer());
     }
     static void TearDownTestSuite() { delete factory_; }
 
@@ -106,14 +106,14 @@ class OfficeLinksTest : public ::testing::Test {
         return copyOfTestData(file, dir_.path(), name);
     }
 
-    static word::office::MixedApplicationFactory* factory_;
+    static engine::MixedApplicationFactory* factory_;
     NullMessageBox messageBox_;
     NoProcesses processes_;
     TempDir dir_;
     std::string linkFolder_;
 };
 
-word::office::MixedApplicationFactory* OfficeLinksTest::factory_ = nullptr;
+engine::MixedApplicationFactory* OfficeLinksTest::factory_ = nullptr;
 
 // An RTF picture field is filled from its file as the office reads it: such a document is
 // refused, as a target and as a source for every kind of target, and nothing changes.

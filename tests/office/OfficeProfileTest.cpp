@@ -14,15 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "office/OfficeProfile.h"
+#include "office/ProfileName.h"
 #include "support/TempDir.h"
-#include "word/office/OfficeProfile.h"
-#include "word/office/ProfileName.h"
 
 namespace folioset::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using word::office::OfficeProfile;
+using office::OfficeProfile;
 
 // The profile folder of a run that was killed while it lived.
 fs::path profileOfKilledRun(const fs::path& folder) {
@@ -55,7 +55,7 @@ fs::path folderAged(const fs::path& path, std::chrono::hours age) {
 
 TEST(OfficeProfile, NextRunRemovesOnlyTheFoldersOfRunsThatAreGone) {
     const TempDir dir;
-    const std::string prefix = word::office::kProfilePrefix;
+    const std::string prefix = office::kProfilePrefix;
     const OfficeProfile live(dir.path().string());
     const fs::path killed = profileOfKilledRun(dir.path());
     ASSERT_TRUE(fs::is_directory(killed / "user"));
@@ -70,7 +70,7 @@ TEST(OfficeProfile, NextRunRemovesOnlyTheFoldersOfRunsThatAreGone) {
     fs::create_directory_symlink(target, dir.path() / (prefix + "link"));
     const fs::path foreign = folderAged(dir.path() / "other-office-x", std::chrono::hours(48));
 
-    EXPECT_EQ(word::office::removeStaleProfiles(dir.path().string()), 2);
+    EXPECT_EQ(office::removeStaleProfiles(dir.path().string()), 2);
 
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_FALSE(fs::exists(oldUnlocked));
@@ -116,9 +116,9 @@ pid_t endedProcess() {
 // A killed office leaves its pipe's socket; only those of runs that are gone are removed.
 TEST(OfficePipes, StaleSocketsOfEndedRunsAreRemoved) {
     const TempDir dir;
-    const std::string prefix = word::office::kProfilePrefix;
+    const std::string prefix = office::kProfilePrefix;
     const auto socketOf = [&](const std::string& pipe) {
-        return fs::path(word::office::pipeSocket(dir.path().string(), pipe));
+        return fs::path(office::pipeSocket(dir.path().string(), pipe));
     };
     const fs::path ended = socketOf(prefix + std::to_string(endedProcess()) + "-3");
     const fs::path running = socketOf(prefix + std::to_string(getpid()) + "-1");
@@ -129,7 +129,7 @@ TEST(OfficePipes, StaleSocketsOfEndedRunsAreRemoved) {
     makeSocket(users);
     std::ofstream(notSocket) << "";
 
-    EXPECT_EQ(word::office::removeStalePipes(dir.path().string()), 1);
+    EXPECT_EQ(office::removeStalePipes(dir.path().string()), 1);
 
     EXPECT_FALSE(fs::exists(ended));
     EXPECT_TRUE(fs::exists(running));

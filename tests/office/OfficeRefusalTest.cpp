@@ -9,9 +9,9 @@
 
 #include "OfficeTestFiles.h"
 #include "core/Error.h"
+#include "engine/MixedApplication.h"
 #include "headerfooter/Word1.h"
 #include "support/TempDir.h"
-#include "word/office/MixedApplication.h"
 #include "word/transfer/DocxStoryTransfer.h"
 
 namespace folioset::testing {
@@ -49,11 +49,11 @@ TEST_P(OfficeRefusalTest, LeavesTheDocumentUnchanged) {
     }
     const std::string before = bytesOf(target);
 
-    word::office::OfficeSettings settings = word::office::OfficeSettings::fromEnvironment();
+    office::OfficeSettings settings = office::OfficeSettings::fromEnvironment();
     if (row.program) {
         settings.program = row.program;
     }
-    word::office::MixedApplicationFactory factory(word::makeDocxStoryTransfer(), settings);
+    engine::MixedApplicationFactory factory(word::makeDocxStoryTransfer(), settings);
     NullMessageBox messageBox;
     NoProcesses processes;
     headerfooter::Word1 word1(factory, messageBox, processes);

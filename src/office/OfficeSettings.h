@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 struct OfficeSettings {
     // The office program (soffice.bin).
@@ -21,4 +21,4 @@ struct OfficeSettings {
 // True when the program is there to be started.
 bool officeInstalled(const OfficeSettings& settings);
 
-} // namespace folioset::word::office
+} // namespace folioset::office

@@ -1,4 +1,4 @@
-#include "word/office/OfficeLinks.h"
+#include "office/OfficeLinks.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@
 #include <osl/file.hxx>
 #include <rtl/uri.hxx>
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace {
 
@@ -405,4 +405,4 @@ std::string linkToOutsideFile(const uno::Reference<css::lang::XComponent>& docum
     return inShapes(document, storeFilter);
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

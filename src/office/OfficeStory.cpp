@@ -1,4 +1,4 @@
-#include "word/office/OfficeStory.h"
+#include "office/OfficeStory.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
@@ -20,7 +20,7 @@
 
 #include "word/TypedText.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace {
 
@@ -62,8 +62,9 @@ void setKeepingFirstPage(const uno::Reference<css::beans::XPropertySet>& style, 
 }
 
 // The property of the story page 1 shows, as the style stands now.
-rtl::OUString firstPageText(const uno::Reference<css::beans::XPropertySet>& style, StoryKind kind) {
-    const char* prefix = kind == StoryKind::Header ? "Header" : "Footer";
+rtl::OUString firstPageText(const uno::Reference<css::beans::XPropertySet>& style,
+                            word::StoryKind kind) {
+    const char* prefix = kind == word::StoryKind::Header ? "Header" : "Footer";
     return rtl::OUString::createFromAscii(prefix) +
            ou(get<bool>(style, "FirstIsShared") ? "Text" : "TextFirst");
 }
@@ -122,7 +123,7 @@ void shareLeftAndRightPages(const uno::Reference<css::lang::XComponent>& documen
     }
 }
 
-OfficeStory::OfficeStory(uno::Reference<css::lang::XComponent> document, StoryKind kind)
+OfficeStory::OfficeStory(uno::Reference<css::lang::XComponent> document, word::StoryKind kind)
     : document_(std::move(document)), kind_(kind) {
     // The first page's style is the one in force where the main text starts.
     const uno::Reference<css::text::XTextDocument> textDocument(document_, uno::UNO_QUERY_THROW);
@@ -130,7 +131,7 @@ OfficeStory::OfficeStory(uno::Reference<css::lang::XComponent> document, StoryKi
         textDocument->getText()->createTextCursor(), uno::UNO_QUERY_THROW);
     const auto styleName = get<rtl::OUString>(start, "PageStyleName");
     pageStyle_.set(pageStyles(document_)->getByName(styleName), uno::UNO_QUERY_THROW);
-    if (get<bool>(pageStyle_, kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn")) {
+    if (get<bool>(pageStyle_, kind_ == word::StoryKind::Header ? "HeaderIsOn" : "FooterIsOn")) {
         pageStyle_->getPropertyValue(firstPageText(pageStyle_, kind_)) >>= text_;
     }
     if (text_.is()) {
@@ -143,7 +144,8 @@ void OfficeStory::ensureText() {
     if (text_.is()) {
         return;
     }
-    setKeepingFirstPage(pageStyle_, kind_ == StoryKind::Header ? "HeaderIsOn" : "FooterIsOn", true);
+    setKeepingFirstPage(pageStyle_, kind_ == word::StoryKind::Header ? "HeaderIsOn" : "FooterIsOn",
+                        true);
     pageStyle_->getPropertyValue(firstPageText(pageStyle_, kind_)) >>= text_;
     if (!text_.is()) {
         throw uno::RuntimeException(ou("the page style has no header or footer text"));
@@ -191,7 +193,7 @@ void OfficeStory::deleteAll() {
 }
 
 void OfficeStory::type(std::string_view utf8Text) {
-    const std::vector<TypedParagraph> paragraphs = splitTypedText(utf8Text);
+    const std::vector<word::TypedParagraph> paragraphs = word::splitTypedText(utf8Text);
     if (paragraphs.empty()) {
         return;
     }
@@ -204,15 +206,15 @@ void OfficeStory::type(std::string_view utf8Text) {
         if (i > 0) {
             text_->insertControlCharacter(at, css::text::ControlCharacter::PARAGRAPH_BREAK, false);
         }
-        for (const TypedPiece& piece : paragraphs[i]) {
+        for (const word::TypedPiece& piece : paragraphs[i]) {
             switch (piece.kind) {
-            case TypedPiece::Kind::Text:
+            case word::TypedPiece::Kind::Text:
                 text_->insertString(at, ou(piece.text), false);
                 break;
-            case TypedPiece::Kind::Tab:
+            case word::TypedPiece::Kind::Tab:
                 text_->insertString(at, ou("\t"), false);
                 break;
-            case TypedPiece::Kind::LineBreak:
+            case word::TypedPiece::Kind::LineBreak:
                 text_->insertControlCharacter(at, css::text::ControlCharacter::LINE_BREAK, false);
                 break;
             }
@@ -293,4 +295,4 @@ void OfficeStory::paste(const uno::Reference<css::uno::XInterface>& transferable
         uno::Reference<css::datatransfer::XTransferable>(transferable, uno::UNO_QUERY_THROW));
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

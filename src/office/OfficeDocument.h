@@ -8,13 +8,13 @@
 #include <string>
 
 #include "docx/DurableReplace.h"
+#include "office/HeldOfficeDocuments.h"
+#include "office/OfficeSession.h"
+#include "office/OfficeStory.h"
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
-#include "word/office/HeldOfficeDocuments.h"
-#include "word/office/OfficeSession.h"
-#include "word/office/OfficeStory.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class OfficeDocument;
 
@@ -29,7 +29,7 @@ void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComp
                    const std::string& filter, const std::string& path,
                    const std::optional<docx::FileIdentity>& expected);
 
-class OfficeSelection final : public Selection {
+class OfficeSelection final : public word::Selection {
   public:
     explicit OfficeSelection(OfficeDocument& document) : document_(document) {}
 
@@ -46,29 +46,29 @@ class OfficeSelection final : public Selection {
     OfficeDocument& document_;
 };
 
-class OfficeDocument final : public Document,
-                             public PageSetup,
-                             public Window,
-                             public Pane,
-                             public View {
+class OfficeDocument final : public word::Document,
+                             public word::PageSetup,
+                             public word::Window,
+                             public word::Pane,
+                             public word::View {
   public:
     // Loads the document, or continues from the one `held` kept for its path; raises Error
     // when the office cannot open it or cannot save it back in its own format. A save to its
     // own path while `held` holds it is kept there instead of stored.
-    OfficeDocument(OfficeSession& session, Clipboard& clipboard, HeldOfficeDocuments& held,
+    OfficeDocument(OfficeSession& session, word::SharedState& shared, HeldOfficeDocuments& held,
                    const std::string& path);
     ~OfficeDocument() override;
 
-    PageSetup& pageSetup() override { return *this; }
-    Window& activeWindow() override { return *this; }
+    word::PageSetup& pageSetup() override { return *this; }
+    word::Window& activeWindow() override { return *this; }
     void setSaved(bool saved) override { saved_ = saved; }
     void saveAs(const std::string& path) override;
 
     void setOddAndEvenPagesHeaderFooter(bool on) override;
 
-    View& view() override { return *this; }
-    Pane& activePane() override { return *this; }
-    Selection& selection() override { return selection_; }
+    word::View& view() override { return *this; }
+    word::Pane& activePane() override { return *this; }
+    word::Selection& selection() override { return selection_; }
 
     int type() const override { return viewType_; }
     void setType(int viewType) override;
@@ -82,7 +82,7 @@ class OfficeDocument final : public Document,
     [[noreturn]] void fail(const std::string& reason) const;
 
     OfficeSession& session_;
-    Clipboard& clipboard_;
+    word::SharedState& shared_;
     HeldOfficeDocuments& held_;
     std::string path_;
     uno::Reference<css::lang::XComponent> component_;
@@ -90,8 +90,8 @@ class OfficeDocument final : public Document,
     std::optional<docx::FileIdentity> opened_;
     OfficeSelection selection_{*this};
     std::optional<OfficeStory> story_;
-    int viewType_ = wdPrintView;
+    int viewType_ = word::wdPrintView;
     bool saved_ = false;
 };
 
-} // namespace folioset::word::office
+} // namespace folioset::office

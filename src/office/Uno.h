@@ -20,7 +20,7 @@
 #include <com/sun/star/uno/Sequence.hxx>
 #include <rtl/ustring.hxx>
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace uno = com::sun::star::uno;
 namespace css = com::sun::star;
@@ -67,4 +67,4 @@ inline css::beans::PropertyValue property(const char* name, const uno::Any& valu
     return p;
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

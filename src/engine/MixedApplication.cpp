@@ -1,14 +1,26 @@
-#include "word/office/MixedApplication.h"
+#include "engine/MixedApplication.h"
 
 #include <optional>
 #include <vector>
 
 #include "core/Error.h"
-#include "docx/FileFormat.h"
-#include "word/office/OfficeDocument.h"
-#include "word/office/OfficeSession.h"
+#include "engine/EditedFormat.h"
+#include "office/OfficeDocument.h"
+#include "office/OfficeSession.h"
 
-namespace folioset::word::office {
+namespace folioset::engine {
+
+using office::ClosedAtEnd;
+using office::HeldOfficeDocuments;
+using office::KeptOfficeDocument;
+using office::OfficeDocument;
+using office::OfficeSession;
+using office::OfficeSettings;
+using word::Application;
+using word::Document;
+using word::Documents;
+using word::SharedState;
+using word::StoryTransfer;
 
 namespace {
 
@@ -26,10 +38,10 @@ class TimedDocument {
 
 class MixedApplication final : public Application, public Documents {
   public:
-    MixedApplication(std::unique_ptr<Application> docx, std::shared_ptr<Clipboard> clipboard,
+    MixedApplication(std::unique_ptr<Application> docx, std::shared_ptr<SharedState> shared,
                      std::shared_ptr<OfficeSession> session,
                      std::shared_ptr<HeldOfficeDocuments> held)
-        : docx_(std::move(docx)), clipboard_(std::move(clipboard)), session_(std::move(session)),
+        : docx_(std::move(docx)), shared_(std::move(shared)), session_(std::move(session)),
           held_(std::move(held)) {}
 
     ~MixedApplication() override { quit(); }
@@ -42,8 +54,7 @@ class MixedApplication final : public Application, public Documents {
     Document& open(const std::string& path) override {
         requireRunning();
         lastPath_ = path;
-        const docx::FileFormat format = docx::detectFileFormat(path);
-        if (!docx::editedThroughOffice(format)) {
+        if (!editedThroughOffice(editableFormat(path))) {
             active_ = &docx_->documents().open(path);
             return *active_;
         }
@@ -52,7 +63,7 @@ class MixedApplication final : public Application, public Documents {
             timed_ = true;
         }
         officeDocuments_.push_back(
-            std::make_unique<OfficeDocument>(*session_, *clipboard_, *held_, path));
+            std::make_unique<OfficeDocument>(*session_, *shared_, *held_, path));
         active_ = officeDocuments_.back().get();
         return *active_;
     }
@@ -96,7 +107,7 @@ class MixedApplication final : public Application, public Documents {
     }
 
     std::unique_ptr<Application> docx_;
-    std::shared_ptr<Clipboard> clipboard_;
+    std::shared_ptr<SharedState> shared_;
     std::shared_ptr<OfficeSession> session_;
     std::shared_ptr<HeldOfficeDocuments> held_;
     std::vector<std::unique_ptr<OfficeDocument>> officeDocuments_;
@@ -110,14 +121,14 @@ class MixedApplication final : public Application, public Documents {
 
 MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> transfer,
                                                  OfficeSettings settings)
-    : clipboard_(std::make_shared<Clipboard>()), docx_(clipboard_), settings_(std::move(settings)),
+    : shared_(std::make_shared<SharedState>()), docx_(shared_), settings_(std::move(settings)),
       session_(std::make_shared<OfficeSession>(settings_)),
       officeHeld_(std::make_shared<HeldOfficeDocuments>(session_)) {
-    clipboard_->transfer = std::move(transfer);
+    shared_->transfer = std::move(transfer);
     // A story copied from a document only the office reads reaches a .docx target through a
     // temporary .docx the office stores.
     const std::weak_ptr<OfficeSession> weak = session_;
-    clipboard_->convertToDocx = [weak](const std::string& source, const std::string& docxPath) {
+    shared_->convertToDocx = [weak](const std::string& source, const std::string& docxPath) {
         const std::shared_ptr<OfficeSession> session = weak.lock();
         if (!session) {
             throw Error(source, "the word processor has already quit");
@@ -125,30 +136,30 @@ MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> 
         const TimedDocument timed(*session);
         session->guard(source, [&] {
             const ClosedAtEnd document(*session, session->load(source));
-            refuseOutsideLink(document.component(), source, "MS Word 2007 XML");
+            office::refuseOutsideLink(document.component(), source, "MS Word 2007 XML");
             session->storeToFile(document.component(), docxPath, "MS Word 2007 XML");
         });
     };
 }
 
 MixedApplicationFactory::~MixedApplicationFactory() {
-    clipboard_->convertToDocx = nullptr;
+    shared_->convertToDocx = nullptr;
 }
 
 std::unique_ptr<Application> MixedApplicationFactory::createApplication() {
-    return std::make_unique<MixedApplication>(docx_.createApplication(), clipboard_, session_,
+    return std::make_unique<MixedApplication>(docx_.createApplication(), shared_, session_,
                                               officeHeld_);
 }
 
 void MixedApplicationFactory::holdSaves(const std::string& path) {
     std::optional<docx::FileFormat> format;
     try {
-        format = docx::detectFileFormat(path);
+        format = editableFormat(path);
     } catch (const Error&) {
         // A refused document is refused again, with its reason, when it is opened.
         return;
     }
-    if (docx::editedThroughOffice(*format)) {
+    if (editedThroughOffice(*format)) {
         officeHeld_->hold(path);
     } else {
         held_.insert(path);
@@ -168,7 +179,7 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
     }
     const TimedDocument timed(*session_);
     const ClosedAtEnd document(*session_, kept->component);
-    storeDocument(*session_, document.component(), kept->filter, path, kept->opened);
+    office::storeDocument(*session_, document.component(), kept->filter, path, kept->opened);
 }
 
 void MixedApplicationFactory::dropHeld(const std::string& path) {
@@ -190,4 +201,4 @@ int MixedApplicationFactory::officePid() const {
     return session_->officePid();
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::engine

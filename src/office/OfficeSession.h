@@ -16,12 +16,12 @@
 #include <thread>
 #include <utility>
 
-#include "word/office/OfficeProcess.h"
-#include "word/office/OfficeProfile.h"
-#include "word/office/OfficeSettings.h"
-#include "word/office/Uno.h"
+#include "office/OfficeProcess.h"
+#include "office/OfficeProfile.h"
+#include "office/OfficeSettings.h"
+#include "office/Uno.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class OfficeSession {
   public:
@@ -106,4 +106,4 @@ class ClosedAtEnd {
     uno::Reference<css::lang::XComponent> component_;
 };
 
-} // namespace folioset::word::office
+} // namespace folioset::office

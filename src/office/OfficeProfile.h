@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class OfficeProfile {
   public:
@@ -55,4 +55,4 @@ std::string instancePipeSocket(const std::string& folder, const std::string& pat
 // $TMPDIR, or /tmp.
 std::string temporaryFolder();
 
-} // namespace folioset::word::office
+} // namespace folioset::office

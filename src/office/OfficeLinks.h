@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "word/office/Uno.h"
+#include "office/Uno.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 // Names the first link in `document` through which a file stored with the office filter
 // `storeFilter` would take in the bytes of an outside file, as in
@@ -30,4 +30,4 @@ namespace folioset::word::office {
 std::string linkToOutsideFile(const uno::Reference<css::lang::XComponent>& document,
                               std::string_view storeFilter);
 
-} // namespace folioset::word::office
+} // namespace folioset::office

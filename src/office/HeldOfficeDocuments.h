@@ -13,9 +13,9 @@
 #include <string>
 
 #include "docx/DurableReplace.h"
-#include "word/office/Uno.h"
+#include "office/Uno.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class OfficeSession;
 
@@ -51,4 +51,4 @@ class HeldOfficeDocuments {
     std::map<std::string, KeptOfficeDocument> kept_;
 };
 
-} // namespace folioset::word::office
+} // namespace folioset::office

@@ -1,4 +1,4 @@
-#include "word/office/OfficeProcess.h"
+#include "office/OfficeProcess.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,9 +18,9 @@
 
 #include "core/EndingSignals.h"
 #include "core/Error.h"
-#include "word/office/OfficeProfile.h"
+#include "office/OfficeProfile.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace {
 
@@ -170,4 +170,4 @@ OfficeProcess::~OfficeProcess() {
     unlink(pipeSocket(kPipeFolder, pipeName_).c_str());
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

@@ -1,4 +1,4 @@
-#include "word/office/OfficeStreams.h"
+#include "office/OfficeStreams.h"
 
 #include <cerrno>
 
@@ -6,7 +6,7 @@
 #include <com/sun/star/io/NotConnectedException.hpp>
 #include <unistd.h>
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 void FileOutputStream::writeBytes(const uno::Sequence<sal_Int8>& data) {
     if (closed_) {
@@ -31,4 +31,4 @@ void FileOutputStream::writeBytes(const uno::Sequence<sal_Int8>& data) {
     }
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

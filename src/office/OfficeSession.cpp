@@ -1,4 +1,4 @@
-#include "word/office/OfficeSession.h"
+#include "office/OfficeSession.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,9 +25,9 @@
 #include "core/Error.h"
 #include "docx/DurableReplace.h"
 #include "docx/InputFile.h"
-#include "word/office/OfficeStreams.h"
+#include "office/OfficeStreams.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace {
 
@@ -443,4 +443,4 @@ void OfficeSession::close(const uno::Reference<css::lang::XComponent>& document)
     }
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

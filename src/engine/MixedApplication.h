@@ -11,23 +11,26 @@
 #include <set>
 #include <string>
 
+#include "office/HeldOfficeDocuments.h"
+#include "office/OfficeSettings.h"
 #include "word/Automation.h"
 #include "word/DocxApplication.h"
 #include "word/StoryTransfer.h"
-#include "word/office/HeldOfficeDocuments.h"
-#include "word/office/OfficeSettings.h"
 
-namespace folioset::word::office {
-
+namespace folioset::office {
 class OfficeSession;
+}
 
-class MixedApplicationFactory : public ApplicationFactory {
+namespace folioset::engine {
+
+class MixedApplicationFactory : public word::ApplicationFactory {
   public:
-    explicit MixedApplicationFactory(std::shared_ptr<StoryTransfer> transfer,
-                                     OfficeSettings settings = OfficeSettings::fromEnvironment());
+    explicit MixedApplicationFactory(
+        std::shared_ptr<word::StoryTransfer> transfer,
+        office::OfficeSettings settings = office::OfficeSettings::fromEnvironment());
     ~MixedApplicationFactory() override;
 
-    std::unique_ptr<Application> createApplication() override;
+    std::unique_ptr<word::Application> createApplication() override;
     // Saves of .docx documents are held by the .docx engine; those of office documents keep
     // the document open in the office until it is stored, once.
     void holdSaves(const std::string& path) override;
@@ -41,12 +44,12 @@ class MixedApplicationFactory : public ApplicationFactory {
     int officePid() const;
 
   private:
-    std::shared_ptr<Clipboard> clipboard_;
-    DocxApplicationFactory docx_;
-    OfficeSettings settings_;
-    std::shared_ptr<OfficeSession> session_;
+    std::shared_ptr<word::SharedState> shared_;
+    word::DocxApplicationFactory docx_;
+    office::OfficeSettings settings_;
+    std::shared_ptr<office::OfficeSession> session_;
     std::set<std::string> held_;
-    std::shared_ptr<HeldOfficeDocuments> officeHeld_;
+    std::shared_ptr<office::HeldOfficeDocuments> officeHeld_;
 };
 
-} // namespace folioset::word::office
+} // namespace folioset::engine

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "office/Uno.h"
 #include "word/FirstSection.h"
-#include "word/office/Uno.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class OfficeStory {
   public:
-    OfficeStory(uno::Reference<css::lang::XComponent> document, StoryKind kind);
+    OfficeStory(uno::Reference<css::lang::XComponent> document, word::StoryKind kind);
 
-    StoryKind kind() const { return kind_; }
+    word::StoryKind kind() const { return kind_; }
     // The story's text, or null when the page style has that header or footer turned off.
     uno::Reference<css::text::XText> text() const { return text_; }
     // Turns the header or footer on when it is off.
@@ -41,7 +41,7 @@ class OfficeStory {
     void selectInView(const uno::Reference<css::text::XTextCursor>& cursor);
 
     uno::Reference<css::lang::XComponent> document_;
-    StoryKind kind_;
+    word::StoryKind kind_;
     uno::Reference<css::beans::XPropertySet> pageStyle_;
     uno::Reference<css::text::XText> text_;
     uno::Reference<css::text::XTextCursor> cursor_;
@@ -51,4 +51,4 @@ class OfficeStory {
 // One header and one footer for left and right pages, in every page style.
 void shareLeftAndRightPages(const uno::Reference<css::lang::XComponent>& document);
 
-} // namespace folioset::word::office
+} // namespace folioset::office

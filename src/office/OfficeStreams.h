@@ -9,9 +9,9 @@
 #include <com/sun/star/io/XOutputStream.hpp>
 #include <cppuhelper/implbase1.hxx>
 
-#include "word/office/Uno.h"
+#include "office/Uno.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class FileOutputStream final : public cppu::WeakImplHelper1<css::io::XOutputStream> {
   public:
@@ -31,4 +31,4 @@ class FileOutputStream final : public cppu::WeakImplHelper1<css::io::XOutputStre
     bool closed_ = false;
 };
 
-} // namespace folioset::word::office
+} // namespace folioset::office

@@ -1,8 +1,8 @@
-#include "word/office/HeldOfficeDocuments.h"
+#include "office/HeldOfficeDocuments.h"
 
-#include "word/office/OfficeSession.h"
+#include "office/OfficeSession.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 HeldOfficeDocuments::~HeldOfficeDocuments() {
     for (const auto& [path, document] : kept_) {
@@ -33,4 +33,4 @@ void HeldOfficeDocuments::release(const std::string& path) {
     }
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

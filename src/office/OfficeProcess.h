@@ -10,9 +10,9 @@
 
 #include <sys/types.h>
 
-#include "word/office/ProfileName.h"
+#include "office/ProfileName.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 class OfficeProcess {
   public:
@@ -46,4 +46,4 @@ class OfficeProcess {
     std::string pipeName_;
 };
 
-} // namespace folioset::word::office
+} // namespace folioset::office

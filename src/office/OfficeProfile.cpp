@@ -1,4 +1,4 @@
-#include "word/office/OfficeProfile.h"
+#include "office/OfficeProfile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -19,9 +19,9 @@
 #include <rtl/ustring.hxx>
 
 #include "core/Error.h"
-#include "word/office/ProfileName.h"
+#include "office/ProfileName.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace {
 
@@ -218,4 +218,4 @@ OfficeProfile::~OfficeProfile() {
     discard(path_, lock_);
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office

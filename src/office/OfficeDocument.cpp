@@ -1,6 +1,5 @@
-#include "word/office/OfficeDocument.h"
+#include "office/OfficeDocument.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -18,40 +17,16 @@
 
 #include "core/Error.h"
 #include "docx/DurableReplace.h"
-#include "docx/FileFormat.h"
-#include "word/office/OfficeLinks.h"
+#include "office/OfficeLinks.h"
+#include "office/SavedBack.h"
 
-namespace folioset::word::office {
+namespace folioset::office {
 
 namespace {
 
-// The filters LibreOffice saves back in the format they read.
-constexpr std::array<std::string_view, 5> kWritableFilters = {
-    "MS Word 97", "MS Word 97 Vorlage", "Rich Text Format", "writer8", "writer8_template"};
-
-// What the user knows a format by, from the name of the filter that read it.
-std::string formatOfFilter(const std::string& filter) {
-    static const std::pair<std::string_view, std::string_view> names[] = {
-        {"MS Word 95", "Word 95 document"},
-        {"MS Word 95 Vorlage", "Word 95 template"},
-        {"MS WinWord 6.0", "Word 6.0 document"},
-        {"MS WinWord 5", "Word for Windows 5 document"},
-        {"MS Word 2003 XML", "Word 2003 XML document"},
-        {"MS Works", "Microsoft Works document"},
-        {"WordPerfect", "WordPerfect document"},
-        {"Text", "plain text file"},
-    };
-    for (const auto& [name, format] : names) {
-        if (filter == name) {
-            return std::string(format);
-        }
-    }
-    return "document LibreOffice reads as \"" + filter + "\"";
-}
-
 bool storableViewType(int type) {
-    return type == wdNormalView || type == wdOutlineView || type == wdPrintView ||
-           type == wdMasterView || type == wdWebView;
+    return type == word::wdNormalView || type == word::wdOutlineView || type == word::wdPrintView ||
+           type == word::wdMasterView || type == word::wdWebView;
 }
 
 } // namespace
@@ -77,9 +52,9 @@ void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComp
         expected);
 }
 
-OfficeDocument::OfficeDocument(OfficeSession& session, Clipboard& clipboard,
+OfficeDocument::OfficeDocument(OfficeSession& session, word::SharedState& shared,
                                HeldOfficeDocuments& held, const std::string& path)
-    : session_(session), clipboard_(clipboard), held_(held), path_(path) {
+    : session_(session), shared_(shared), held_(held), path_(path) {
     if (std::optional<KeptOfficeDocument> kept = held_.take(path_)) {
         component_ = kept->component;
         filter_ = kept->filter;
@@ -95,9 +70,8 @@ OfficeDocument::OfficeDocument(OfficeSession& session, Clipboard& clipboard,
         // Closed again unless it passes every check.
         ClosedAtEnd loaded(session_, session_.load(path_));
         filter_ = loadedFilter(loaded.component());
-        if (std::find(kWritableFilters.begin(), kWritableFilters.end(), filter_) ==
-            kWritableFilters.end()) {
-            docx::refuseUnwritableFormat(path_, formatOfFilter(filter_));
+        if (!savesBackWhatItRead(filter_)) {
+            refuseUnwritableFilter(path_, filter_);
         }
         // A page style change needs a text document; a drawing or a spreadsheet has none.
         const uno::Reference<css::text::XTextDocument> text(loaded.component(), uno::UNO_QUERY);
@@ -151,15 +125,16 @@ void OfficeDocument::setType(int type) {
 
 void OfficeDocument::setSeekView(int seekView) {
     switch (seekView) {
-    case wdSeekMainDocument:
+    case word::wdSeekMainDocument:
         story_.reset();
         return;
-    case wdSeekCurrentPageHeader:
-    case wdSeekCurrentPageFooter:
+    case word::wdSeekCurrentPageHeader:
+    case word::wdSeekCurrentPageFooter:
         story_.reset();
         session_.guard(path_, [&] {
-            story_.emplace(component_, seekView == wdSeekCurrentPageHeader ? StoryKind::Header
-                                                                           : StoryKind::Footer);
+            story_.emplace(component_, seekView == word::wdSeekCurrentPageHeader
+                                           ? word::StoryKind::Header
+                                           : word::StoryKind::Footer);
         });
         return;
     default:
@@ -180,7 +155,7 @@ void OfficeSelection::wholeStory() {
 }
 
 void OfficeSelection::endKey(int unit) {
-    if (unit != wdStory) {
+    if (unit != word::wdStory) {
         document_.fail("moving to the end of unit " + std::to_string(unit) +
                        " is not supported; only the whole story (6) is");
     }
@@ -209,14 +184,14 @@ void OfficeSelection::copy() {
     // The story is read where it is pasted: from this file, by whichever engine edits the
     // target.
     document_.inStory([this](OfficeStory& story) {
-        document_.clipboard_.content.reset();
-        document_.clipboard_.copiedFrom = CopiedFrom{document_.path_, story.kind()};
+        document_.shared_.content.reset();
+        document_.shared_.copiedFrom = word::CopiedFrom{document_.path_, story.kind()};
     });
 }
 
 void OfficeSelection::paste() {
     document_.inStory([this](OfficeStory& story) {
-        const std::optional<CopiedFrom> from = document_.clipboard_.copiedFrom;
+        const std::optional<word::CopiedFrom> from = document_.shared_.copiedFrom;
         if (!from) {
             return;
         }
@@ -245,4 +220,4 @@ void OfficeSelection::paste() {
     });
 }
 
-} // namespace folioset::word::office
+} // namespace folioset::office
