@@ -73,6 +73,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
         "--accept=pipe,name=" + pipeName_ + ";urp;StarOffice.ComponentContext",
     };
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -89,6 +90,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::string& prof
     }
     environment.push_back("TMPDIR=" + temporaryFolder);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (const std::string& entry : environment) {
         envp.push_back(const_cast<char*>(entry.c_str()));
     }

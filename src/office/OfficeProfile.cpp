@@ -2,11 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -19,6 +17,7 @@
 #include <rtl/ustring.hxx>
 
 #include "core/Error.h"
+#include "core/TemporaryFolder.h"
 #include "office/ProfileName.h"
 
 namespace folioset::office {
@@ -160,11 +159,6 @@ int removeStalePipes(const std::string& folder) {
     return removed;
 }
 
-std::string temporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
 int removeStaleProfiles(const std::string& folder) {
     int removed = 0;
     std::error_code error;
@@ -185,17 +179,14 @@ int removeStaleProfiles(const std::string& folder) {
 }
 
 OfficeProfile::OfficeProfile(const std::string& folder) {
-    const std::string parent = folder.empty() ? temporaryFolder() : folder;
+    const std::string parent = folder.empty() ? core::temporaryFolder() : folder;
     removeStaleProfiles(parent);
     removeStalePipes(kPipeFolder);
-    const std::string pattern = parent + "/" + kProfilePrefix + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        throw Error(pattern, "a folder for LibreOffice's profile cannot be made; check that the "
-                             "temporary folder exists and is writable");
+    path_ = core::makePrivateFolder(parent, kProfilePrefix);
+    if (path_.empty()) {
+        throw Error(parent, "a folder for LibreOffice's profile cannot be made; check that the "
+                            "temporary folder exists and is writable");
     }
-    path_ = name.data();
     lock_ = lockProfile(path_);
     std::error_code error;
     fs::create_directories(path_ + "/user", error);

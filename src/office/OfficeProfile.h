@@ -52,7 +52,4 @@ std::string profileUrl(const std::string& path);
 // one more file in /tmp for every run, since every run's profile is new.
 std::string instancePipeSocket(const std::string& folder, const std::string& path);
 
-// $TMPDIR, or /tmp.
-std::string temporaryFolder();
-
 } // namespace folioset::office

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "core/Error.h"
+#include "core/UniqueFd.h"
 #include "docx/DurableReplace.h"
 #include "docx/InputFile.h"
 #include "office/OfficeStreams.h"
@@ -79,11 +80,6 @@ std::string officeReason(const rtl::OUString& message) {
     }
     return reason.empty() ? std::string() : " (" + reason + ")";
 }
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() { ::close(fd); }
-};
 
 } // namespace
 
@@ -304,13 +300,12 @@ void OfficeSession::failed(const std::string& path, const rtl::OUString& message
 }
 
 std::string OfficeSession::privateCopy(const std::string& path) {
-    const int source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) {
+    const core::UniqueFd source(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source) {
         throw Error(path, docx::readFailure(errno));
     }
-    const FileCloser sourceCloser{source};
     struct stat status {};
-    if (fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         throw Error(path, "this is not a regular file; only document files can be edited");
     }
     // A folder of its own keeps the document's name, which the office's type detection reads.
@@ -321,22 +316,21 @@ std::string OfficeSession::privateCopy(const std::string& path) {
                               "); check that the temporary folder is writable and not full");
     }
     const std::string name = std::filesystem::path(path).filename().string();
-    const std::string copy = folder + "/" + (name.empty() ? "document" : name);
-    const int target = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (target < 0) {
+    std::string copy = folder + "/" + (name.empty() ? "document" : name);
+    const core::UniqueFd target(open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!target) {
         throw Error(path, "a private copy for LibreOffice cannot be made (" +
                               std::string(std::strerror(errno)) + ")");
     }
-    const FileCloser targetCloser{target};
     for (;;) {
-        ssize_t copied = copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+        ssize_t copied = copy_file_range(source.get(), nullptr, target.get(), nullptr, 1 << 30, 0);
         if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL)) {
             // Across file systems, or where the kernel cannot, the bytes go through here.
             char buffer[1 << 16];
-            copied = read(source, buffer, sizeof buffer);
+            copied = read(source.get(), buffer, sizeof buffer);
             for (ssize_t done = 0; copied > 0 && done < copied;) {
                 const ssize_t written =
-                    write(target, buffer + done, static_cast<std::size_t>(copied - done));
+                    write(target.get(), buffer + done, static_cast<std::size_t>(copied - done));
                 if (written <= 0) {
                     errno = written < 0 ? errno : ENOSPC;
                     copied = -1;
@@ -414,12 +408,11 @@ void OfficeSession::store(const uno::Reference<css::lang::XComponent>& document,
 
 void OfficeSession::storeToFile(const uno::Reference<css::lang::XComponent>& document,
                                 const std::string& path, const std::string& filter) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const core::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd) {
         throw Error(path, docx::writeFailure(errno));
     }
-    const FileCloser closer{fd};
-    store(document, fd, path, filter);
+    store(document, fd.get(), path, filter);
 }
 
 void OfficeSession::close(const uno::Reference<css::lang::XComponent>& document) noexcept {

@@ -92,8 +92,9 @@ class OfficeSession {
 // unless it is released to a longer-lived owner.
 class ClosedAtEnd {
   public:
-    ClosedAtEnd(OfficeSession& session, uno::Reference<css::lang::XComponent> component)
-        : session_(session), component_(std::move(component)) {}
+    // The SDK's references have no move constructor: a copy is what there is.
+    ClosedAtEnd(OfficeSession& session, const uno::Reference<css::lang::XComponent>& component)
+        : session_(session), component_(component) {}
     ~ClosedAtEnd() { session_.close(component_); }
     ClosedAtEnd(const ClosedAtEnd&) = delete;
     ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;

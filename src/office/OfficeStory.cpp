@@ -123,8 +123,9 @@ void shareLeftAndRightPages(const uno::Reference<css::lang::XComponent>& documen
     }
 }
 
-OfficeStory::OfficeStory(uno::Reference<css::lang::XComponent> document, word::StoryKind kind)
-    : document_(std::move(document)), kind_(kind) {
+OfficeStory::OfficeStory(const uno::Reference<css::lang::XComponent>& document,
+                         word::StoryKind kind)
+    : document_(document), kind_(kind) {
     // The first page's style is the one in force where the main text starts.
     const uno::Reference<css::text::XTextDocument> textDocument(document_, uno::UNO_QUERY_THROW);
     const uno::Reference<css::beans::XPropertySet> start(

@@ -14,7 +14,7 @@ namespace folioset::office {
 
 class OfficeStory {
   public:
-    OfficeStory(uno::Reference<css::lang::XComponent> document, word::StoryKind kind);
+    OfficeStory(const uno::Reference<css::lang::XComponent>& document, word::StoryKind kind);
 
     word::StoryKind kind() const { return kind_; }
     // The story's text, or null when the page style has that header or footer turned off.
