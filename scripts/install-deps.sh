@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config clang-format clang-tidy
-    # the Debian package: dpkg-shlibdeps finds its library dependencies
-    dpkg-dev
+    # the Debian package: dpkg-shlibdeps finds its library dependencies; lintian, appstreamcli
+    # and desktop-file-validate check the package, its metainfo and its desktop entry
+    dpkg-dev lintian appstream desktop-file-utils
     # libraries
     qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev libpugixml-dev libcli11-dev
     # the run journal: deltas (zstd) and content hashes (xxhash)
@@ -29,10 +30,10 @@ packages=(
     # flavour: it lacks Writer's layout files, and the office then stops on any document with
     # comments, even with no window shown.
     libreoffice-writer libreoffice-dev
+    # the interop test: what folioset-cli wrote, opened in python-docx, and the first page of
+    # LibreOffice's PDF of it read with pdftotext
+    python3-docx poppler-utils
 )
-
-# Optional: the tests that open our output in other programs run only when these are present.
-optional=(python3-docx poppler-utils)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -40,7 +41,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 missing=()
-for p in "${packages[@]}" ${FOLIOSET_WITH_OPTIONAL:+"${optional[@]}"}; do
+for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then

@@ -10,7 +10,9 @@ constexpr const char* kUsage = R"(Usage: folioset [--help] [--version]
 
 Opens the Folioset window: collect Word documents in a list, choose for the header and for the
 footer whether to append a text, replace it with a text, or take it from another document, and
-press Apply! to edit every listed document in place.
+press Apply! to edit every listed document in place. The header and footer edited are those the
+first page shows, and different odd and even pages are switched off, so even pages show the same
+header and footer as odd ones.
 
   -h, --help     show this help and exit
       --version  show the version and exit

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
+    // Wayland compositors match the window to its desktop entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName("io.github.folioset.folioset");
     folioset::app::Form1 form(folioset::app::Form1Services::forThisProgram());
     form.Form_Load();
     form.show();

@@ -300,7 +300,11 @@ Footer, at most one of:
   --footer-append TEXT    type TEXT at the end of the existing footer
   --footer-replace TEXT   clear the existing footer and type TEXT in its place
   --footer-from FILE      clear the existing footer and use the one found in FILE
-A side without an option is left alone.
+A side without an option is left alone. The header and footer edited are those the
+first page shows: the first section's first-page ones where it has a different first
+page (which stays on), else its main ones, made where there are none. Different odd
+and even pages are switched off, so even pages show the same header and footer as
+odd ones.
 
   --yes                   go on even when a word processor is running or a document
                           is open in another program
