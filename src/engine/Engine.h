@@ -1,8 +1,9 @@
 #pragma once
 
 // The one place where both programs get their word processor: folioset-cli asks here once,
-// the window once per run, and each hands what it gets to Word1. Another engine for other file
-// formats plugs in behind this function, choosing per document, without either program changing.
+// the window once per run, and each hands what it gets to Word1. Behind it, each document goes to
+// the engine that edits its format (engine/MixedApplication.h): the .docx engine of the word
+// layer, or LibreOffice through the office layer.
 
 #include <memory>
 
