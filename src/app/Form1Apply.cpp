@@ -83,6 +83,7 @@ void Form1::Check7_Click() {
     }
     const journal::JournalInUse journalInUse(runJournal ? &*runJournal : nullptr);
     headerfooter::BatchApply(word1, documents, options, view);
+    view.showNotes();
 }
 
 } // namespace folioset::app

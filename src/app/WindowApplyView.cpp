@@ -8,6 +8,13 @@
 
 namespace folioset::app {
 
+namespace {
+
+// A box that still fits on the screen when every document of a long list has a note.
+constexpr std::size_t kNotesShown = 10;
+
+} // namespace
+
 void WindowApplyView::setMousePointer(int pointer) {
     form_.setMousePointer(static_cast<MousePointerValue>(pointer));
 }
@@ -27,6 +34,29 @@ void WindowApplyView::reportFailure(const std::string& documentPath, const Error
     if (!stopped.empty()) {
         text += "\n\n" + stopped;
     }
+    form_.dialogs().message(text);
+}
+
+// A box per note would stop the run at every such document, in the middle of a batch.
+void WindowApplyView::documentNote(const std::string& path, const std::string& note) {
+    notes_.push_back(path + ": " + note);
+}
+
+void WindowApplyView::showNotes() {
+    if (notes_.empty()) {
+        return;
+    }
+    std::string text = notes_.size() == 1
+                           ? std::string("A note about a saved document:")
+                           : std::to_string(notes_.size()) + " notes about the saved documents:";
+    for (std::size_t i = 0; i < notes_.size() && i < kNotesShown; ++i) {
+        text += "\n" + notes_[i];
+    }
+    if (notes_.size() > kNotesShown) {
+        const std::size_t more = notes_.size() - kNotesShown;
+        text += "\nAnd " + std::to_string(more) + (more == 1 ? " more note." : " more notes.");
+    }
+    notes_.clear();
     form_.dialogs().message(text);
 }
 

@@ -8,7 +8,6 @@
 #include "cli/Wording.h"
 #include "core/Version.h"
 #include "doclist/AddFolder.h"
-#include "docx/DurableReplace.h"
 #include "headerfooter/BatchApply.h"
 #include "headerfooter/Word1.h"
 #include "journal/RunJournal.h"
@@ -240,8 +239,6 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                            journal::RunDescription{
                                kProgramName, headerfooter::asCommandLine(commandLine.options)});
     }
-    docx::setSaveNoteSink(
-        [&view](const std::string& path, const std::string& text) { view.note(path, text); });
     ApplyResult result;
     {
         const journal::JournalInUse journalInUse(runJournal ? &*runJournal : nullptr);
@@ -249,7 +246,6 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             word1, list, options, view,
             headerfooter::ApplyRunOptions{.keepGoing = commandLine.keepGoing});
     }
-    docx::setSaveNoteSink(nullptr);
     view.clearBar();
 
     switch (result.outcome) {

@@ -54,9 +54,10 @@ void ConsoleView::reportFailure(const std::string& documentPath, const Error& er
     err_ << kProgramName << ": " << headerfooter::describeFailure(documentPath, error) << '\n';
 }
 
-void ConsoleView::note(const std::string& path, const std::string& text) {
+// A line of its own, before the document's line, as soon as its save is in place.
+void ConsoleView::documentNote(const std::string& path, const std::string& note) {
     clearBar();
-    err_ << kProgramName << ": note: " << path << ": " << text << '\n';
+    err_ << kProgramName << ": note: " << path << ": " << note << '\n';
 }
 
 // The bar fills with the documents whose edits are durable, and names the one being edited.

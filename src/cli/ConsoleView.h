@@ -21,10 +21,9 @@ class ConsoleView : public headerfooter::ApplyView {
                        const std::string& stopped) override;
     void documentStarting(int position, int count, const std::string& path) override;
     void documentDone(int position, int count, const std::string& path) override;
+    void documentNote(const std::string& path, const std::string& note) override;
 
     // Takes the bar off the terminal, so that what follows starts on a clean line.
-    // What the user should know about a document that was saved (its line is the last one).
-    void note(const std::string& path, const std::string& text);
     void clearBar();
 
   private:

@@ -1,6 +1,7 @@
 #include "headerfooter/BatchApply.h"
 
 #include "core/EndingSignals.h"
+#include "docx/DurableReplace.h"
 
 #include <exception>
 #include <map>
@@ -80,6 +81,20 @@ class IdleOnExit {
 
   private:
     ApplyView& view_;
+};
+
+// The saves of the run tell its view what the user should know about a document, whichever
+// program shows the run; once the run ends, a save tells no view that is gone.
+class SaveNotesToView {
+  public:
+    explicit SaveNotesToView(ApplyView& view) {
+        docx::setSaveNoteSink([&view](const std::string& path, const std::string& note) {
+            view.documentNote(path, note);
+        });
+    }
+    SaveNotesToView(const SaveNotesToView&) = delete;
+    SaveNotesToView& operator=(const SaveNotesToView&) = delete;
+    ~SaveNotesToView() { docx::setSaveNoteSink(nullptr); }
 };
 
 } // namespace
@@ -218,6 +233,7 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
     }
 
     result.documents = count;
+    const SaveNotesToView notes(view);
     // Whatever way the run ends, what is not committed is removed with the batch.
     const std::unique_ptr<SaveBatch> batch = operations.batchSaves(!runOptions.keepGoing);
     Reporter reporter(view, result, batch.get(), runOptions.keepGoing);

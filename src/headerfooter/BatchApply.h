@@ -56,6 +56,10 @@ class ApplyView {
     virtual void documentStarting(int /*position*/, int /*count*/, const std::string& /*path*/) {}
     // Told, in list order, once a document's edit is durable on disk.
     virtual void documentDone(int /*position*/, int /*count*/, const std::string& /*path*/) {}
+    // What the user should know about a document that was saved, in one sentence: its owner
+    // changed, its other hard-linked names keep the old content, its folder could not be
+    // flushed. Told as its save is put in place, before the document is done.
+    virtual void documentNote(const std::string& path, const std::string& note) = 0;
 };
 
 struct ApplyRunOptions {
@@ -89,8 +93,9 @@ struct ApplyResult {
 // then for each document its progress value, the header side, the footer side; "Done." when
 // every document succeeded. Saves are made durable in batches (WordOperations::batchSaves): a
 // document counts as done, and a failure to put it in place counts as its failure, when its
-// batch commits; "Done." waits for the last commit. Pointer and progress are back at 0 when it
-// returns.
+// batch commits; "Done." waits for the last commit. What a save has to tell about its document
+// (docx::setSaveNoteSink) goes to the view's documentNote while the run lasts. Pointer and
+// progress are back at 0 when it returns.
 ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents,
                        const OptionsSource& options, ApplyView& view,
                        ApplyRunOptions runOptions = {});

@@ -257,6 +257,35 @@ class ApplyTest : public QObject {
         QCOMPARE(childProcesses(), 0);
     }
 
+    // A save's note (here: the document has another hard-linked name, which keeps the old
+    // content) waits for the end of the run instead of stopping it at every such document: one
+    // box after "Done." names each document with its note, ten at most.
+    void notesAboutSavedDocumentsComeInOneBoxAfterTheRun() {
+        openWindow(noneRunning_);
+        form_->Text2().setPlainText(QStringLiteral("FoliosetFooterMark"));
+        const std::string linked = ": the document has other names (hard links), which keep the "
+                                   "old content; only this name shows the edit.";
+        for (const int count : {1, 12}) {
+            dialogs_->shown.clear();
+            form_->ListView1().clear();
+            std::string expected = count == 1 ? "message: A note about a saved document:"
+                                              : "message: 12 notes about the saved documents:";
+            for (int i = 1; i <= count; ++i) {
+                const std::string name = std::to_string(count) + "-" + std::to_string(i);
+                const fs::path document = copyOf(kSecond, (name + ".docx").c_str());
+                fs::create_hard_link(document, documents_->path() / (name + " linked.docx"));
+                form_->AddDocumentToList(document.string());
+                expected += i <= 10 ? "\n" + document.string() + linked : "";
+            }
+            expected += count == 12 ? "\nAnd 2 more notes." : "";
+
+            clickApply();
+
+            QCOMPARE(dialogs_->shown, (std::vector<std::string>{"message: Done.", expected}));
+            QCOMPARE(form_->MousePointer(), vbDefault);
+        }
+    }
+
     // Declining at the word processor question touches nothing and says nothing more.
     void decliningTheQuestionTouchesNothing() {
         const folioset::testing::FixedProcesses running(std::vector<ProcessInfo>{

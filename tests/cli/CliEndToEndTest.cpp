@@ -329,6 +329,17 @@ TEST_F(CliEndToEndTest, AFolderOfDocumentsIsDoneLevelByLevel) {
     EXPECT_THAT(err_, HasSubstr("2 of 2 documents done.\n"));
 }
 
+// What a save has to tell about a document is a line of its own, before the document's line.
+TEST_F(CliEndToEndTest, ANoteAboutASavedDocumentHasALineOfItsOwn) {
+    const auto document = copyOf("docx4j__simple_hf_none.docx", "doc.docx");
+    fs::create_hard_link(document, dir_.path() / "other name.docx");
+    ASSERT_EQ(run({"--header-append", "x", document}), kExitDone) << err_;
+    EXPECT_THAT(err_, HasSubstr("folioset-cli: note: " + document.string() +
+                                ": the document has other names (hard links), which keep the old "
+                                "content; only this name shows the edit.\n[1/1] " +
+                                document.string() + "\n"));
+}
+
 TEST_F(CliEndToEndTest, AMissingDocumentIsReportedAndNothingIsCreated) {
     const auto missing = dir_.path() / "missing.docx";
     EXPECT_EQ(run({"--header-append", "x", missing}), kExitDocumentFailed);

@@ -1,15 +1,11 @@
 #include "doclist/AddFolder.h"
 
 #include "core/Error.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -204,8 +200,7 @@ TEST_F(AddFolderTest, AFolderRemovedDuringTheAddingIsSkippedAndNamed) {
 }
 
 // What an ordinary user's walk gives, as lines: "added PATH" and "skipped PATH: REASON". The
-// tests run as root in CI, where permissions stop nothing, so the walk then runs in a child
-// that has become nobody.
+// tests run as root in CI, where permissions stop nothing.
 std::string walkAsOrdinaryUser(const std::string& folder) {
     const auto walk = [&folder] {
         std::string lines;
@@ -222,38 +217,7 @@ std::string walkAsOrdinaryUser(const std::string& folder) {
         }
         return lines;
     };
-    if (geteuid() != 0) {
-        return walk();
-    }
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        const passwd* nobody = getpwnam("nobody");
-        if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-            setuid(nobody->pw_uid) != 0) {
-            _exit(2);
-        }
-        const std::string lines = walk();
-        const ssize_t written = write(pipeEnds[1], lines.data(), lines.size());
-        _exit(written == static_cast<ssize_t>(lines.size()) ? 0 : 3);
-    }
-    close(pipeEnds[1]);
-    std::string lines;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        lines.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "the child could not become nobody";
-    }
-    return lines;
+    return testing::asOrdinaryUser(walk);
 }
 
 // A folder closed to the user, or open for listing but not for entering, costs only its own

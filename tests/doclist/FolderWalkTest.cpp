@@ -1,6 +1,7 @@
 #include "doclist/FolderWalk.h"
 
 #include "core/Error.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -205,21 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderErrorCase{"AFile", "file.doc", "this is not a folder."}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Permissions do not stop root, so this one needs an ordinary user.
+// Permissions do not stop root, so this one walks as an ordinary user.
 TEST_F(FolderWalkTest, AFolderThatCannotBeReadEndsTheWalk) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which may read every folder";
-    }
     makeFolders({"a", "locked"});
     fs::permissions(root_ / "locked", fs::perms::none);
-    std::vector<std::string> collection{entry()};
-    try {
-        CollectSubfolders(collection, true);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.path(), (root_ / "locked").string());
-        EXPECT_EQ(error.reason(), "permission to read this folder is denied.");
-    }
+    testing::handToOrdinaryUser(dir_.path());
+    const std::string walked = testing::asOrdinaryUser([this] {
+        std::vector<std::string> collection{entry()};
+        try {
+            CollectSubfolders(collection, true);
+        } catch (const Error& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    });
+    EXPECT_EQ(walked, (root_ / "locked").string() + ": permission to read this folder is denied.");
     fs::permissions(root_ / "locked", fs::perms::owner_all);
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "core/Error.h"
 #include "docx/Package.h"
 #include "support/BadFiles.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestFiles.h"
 #include "support/TestNames.h"
 #include "support/TestPackages.h"
@@ -20,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using folioset::testing::TempDir;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 const char* const headerType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
@@ -116,10 +121,16 @@ TEST(PackageOpen, RefusesAnUnreadableFile) {
     const std::string path = dir.file("locked.docx");
     testing::writePackage(path, testing::minimalDocx("<w:p/>"));
     chmod(path.c_str(), 0);
-    if (access(path.c_str(), R_OK) == 0) {
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    }
-    EXPECT_NE(reasonOf(path).find("permission denied"), std::string::npos);
+    testing::handToOrdinaryUser(dir.path());
+    const std::string refused = testing::asOrdinaryUser([&path] {
+        try {
+            Package package(path);
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("(opened)");
+    });
+    EXPECT_THAT(refused, AllOf(StartsWith(path + ": "), HasSubstr("permission denied")));
 }
 
 // Sets the "encrypted" flag of every entry, as a ZIP tool asked for a password writes it.

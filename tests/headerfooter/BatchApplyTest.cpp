@@ -133,6 +133,9 @@ class RecordingView : public ApplyView {
         events_.push_back("starting " + std::to_string(position) + "/" + std::to_string(count) +
                           " " + path);
     }
+    void documentNote(const std::string& path, const std::string& note) override {
+        events_.push_back("note " + path + ": " + note);
+    }
 
     std::vector<float> progressValues;
 

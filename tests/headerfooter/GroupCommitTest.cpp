@@ -45,6 +45,9 @@ class EventView : public ApplyView {
     void documentDone(int position, int, const std::string&) override {
         events.push_back("done " + std::to_string(position));
     }
+    void documentNote(const std::string& path, const std::string& note) override {
+        events.push_back("note " + fs::path(path).filename().string() + ": " + note);
+    }
 
     std::vector<std::string> events;
 };
@@ -178,6 +181,23 @@ TEST_F(GroupCommitTest, ACommitFailureIsThatDocumentsAlone) {
         fs::remove_all(dir_.path() / "d2.docx");
         fs::remove_all(dir_.path() / "d3.docx");
     }
+}
+
+// A save's note reaches the view of its run as the save is put in place, before the document is
+// done; a save after the run tells that view nothing.
+TEST_F(GroupCommitTest, ASavesNoteReachesTheViewOfItsRunOnly) {
+    const std::vector<std::string> paths = documents(2);
+    fs::create_hard_link(paths[1], dir_.path() / "other name.docx");
+    run(paths, HookedOptions([](int) {}), false);
+    EXPECT_THAT(view_.events,
+                ElementsAre("starting 1", "starting 2",
+                            "note d2.docx: the document has other names (hard links), which keep "
+                            "the old content; only this name shows the edit.",
+                            "done 1", "done 2", "message Done."));
+
+    fs::create_hard_link(paths[1], dir_.path() / "third name.docx");
+    docx::Package(paths[1]).save();
+    EXPECT_EQ(view_.events.size(), 6u);
 }
 
 } // namespace

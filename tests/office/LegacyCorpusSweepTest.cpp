@@ -93,14 +93,16 @@ std::string paragraphs(const std::string& body) {
 }
 
 TEST(LegacyCorpusSweep, EveryFileIsEditedAndCheckedOrRefusedUnchanged) {
-    const fs::path corpus = fs::path(FOLIOSET_CORPUS_DIR) / "legacy";
+    // The shared corpus where it lies beside the checkout; the project's own legacy documents in
+    // a plain clone, so that the sweep always runs.
+    fs::path corpus = fs::path(FOLIOSET_CORPUS_DIR) / "legacy";
+    if (!fs::is_directory(corpus)) {
+        corpus = fs::path(FOLIOSET_TEST_DATA_DIR) / "legacy";
+    }
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP()
         << "the sweep measures LibreOffice, not Folioset's memory; it runs in the other builds";
 #endif
-    if (!fs::is_directory(corpus)) {
-        GTEST_SKIP() << "no legacy corpus at " << corpus;
-    }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.is_regular_file() && entry.path().filename() != "MANIFEST.tsv") {

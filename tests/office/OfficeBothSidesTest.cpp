@@ -50,6 +50,7 @@ class FailureView : public headerfooter::ApplyView {
                        const std::string& stopped) override {
         failures.push_back(std::string(error.what()) + " | " + stopped);
     }
+    void documentNote(const std::string&, const std::string&) override {}
     std::vector<std::string> messages;
     std::vector<std::string> failures;
 };

@@ -10,6 +10,7 @@
 #include "WordSteps.h"
 #include "core/Error.h"
 #include "support/BadFiles.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestFiles.h"
 #include "support/TestNames.h"
 #include "support/TestPackages.h"
@@ -20,6 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace files = folioset::testing;
+
+// Runs AppendToHeader's members and returns what it was refused with, "<path>: <reason>", for
+// a check that cannot look at the Error itself.
+std::string refusedWith(const std::string& path) {
+    DocxApplicationFactory factory;
+    try {
+        testing::appendText(factory, path, wdSeekCurrentPageHeader, "x");
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(not refused)";
+}
 
 // Runs AppendToHeader's members and returns the one-sentence reason it was refused with.
 std::string refusal(const std::string& path) {
@@ -90,10 +103,11 @@ TEST_F(LocalRefusal, MissingPathAndFolder) {
 
 TEST_F(LocalRefusal, UnreadableFile) {
     chmod(path.c_str(), 0);
-    if (access(path.c_str(), R_OK) == 0) {
-        GTEST_SKIP() << "this user can read a file without read permission";
-    }
-    EXPECT_NE(refusal(path).find("cannot be read"), std::string::npos);
+    files::handToOrdinaryUser(dir.path());
+    const std::string refused = files::asOrdinaryUser([this] { return refusedWith(path); });
+    EXPECT_TRUE(refused.starts_with(path + ": ")) << refused;
+    EXPECT_NE(refused.find("cannot be read"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find('\n'), std::string::npos) << refused;
     chmod(path.c_str(), 0644);
     expectUntouched();
 }
