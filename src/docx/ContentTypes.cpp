@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/Ascii.h"
 #include "docx/Namespaces.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"
@@ -11,10 +12,6 @@ namespace folioset::docx {
 namespace {
 
 constexpr std::string_view contentTypesPart = "[Content_Types].xml";
-
-bool sameExtension(std::string_view a, std::string_view b) {
-    return detail::lowercase(a) == detail::lowercase(b);
-}
 
 std::string_view extensionOf(std::string_view partName) {
     const auto slash = partName.rfind('/');
@@ -63,7 +60,7 @@ std::string ContentTypes::defaultFor(std::string_view extension) const {
     const pugi::xml_node root = document().document_element();
     for (pugi::xml_node n : root.children()) {
         if (isElement(n, ns::contentTypes, "Default") &&
-            sameExtension(n.attribute("Extension").value(), extension)) {
+            core::equalIgnoringAsciiCase(n.attribute("Extension").value(), extension)) {
             return n.attribute("ContentType").value();
         }
     }

@@ -22,6 +22,7 @@
 #include "core/EndingSignals.h"
 #include "core/Error.h"
 #include "core/FileBytes.h"
+#include "core/UniqueFd.h"
 #include "docx/InputFile.h"
 #include "docx/ReplaceJournal.h"
 #include "docx/SaveGroup.h"
@@ -156,17 +157,16 @@ std::string temporaryName(const std::string& folder) {
 }
 
 // A file without a name in `folder`, where the file system has them: whatever ends the process
-// while the new content is written and flushed, even a kill, leaves nothing behind. -1 where
-// the file system makes only named files.
-int createUnnamed(const std::string& path, const std::string& folder) {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+// while the new content is written and flushed, even a kill, leaves nothing behind. None
+// where the file system makes only named files.
+core::UniqueFd createUnnamed(const std::string& path, const std::string& folder) {
+    core::UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
         throw Error(path, writeFailure(errno));
     }
     // Locked before it has a name, so that another run's sweep never takes it for a dead one.
-    if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
-        close(fd);
-        return -1;
+    if (fd && flock(fd.get(), LOCK_EX) != 0) {
+        return {};
     }
     return fd;
 }
@@ -179,11 +179,12 @@ bool nameUnnamed(int fd, const std::string& temp) {
 }
 
 // A new temporary file beside the target, created and locked; its path goes to `temp`.
-int createTemporary(const std::string& path, const std::string& folder, std::string& temp) {
+core::UniqueFd createTemporary(const std::string& path, const std::string& folder,
+                               std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = temporaryName(folder);
-        const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        core::UniqueFd fd(open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd) {
             if (errno == EEXIST) {
                 continue;
             }
@@ -193,11 +194,11 @@ int createTemporary(const std::string& path, const std::string& folder, std::str
         // then its name is gone and another one is made.
         struct stat mine {};
         struct stat named {};
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 &&
-            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev) {
+        if (flock(fd.get(), LOCK_EX) == 0 && fstat(fd.get(), &mine) == 0 &&
+            stat(temp.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+            mine.st_dev == named.st_dev) {
             return fd;
         }
-        close(fd);
     }
     throw Error(path, "the document could not be saved: no temporary file could be made beside it");
 }
@@ -241,34 +242,25 @@ void copyAttributes(const std::string& from, int to) {
 // Holds the lock on the file being replaced from the check to the rename.
 class TargetLock {
   public:
-    TargetLock() = default;
-    TargetLock(const TargetLock&) = delete;
-    TargetLock& operator=(const TargetLock&) = delete;
-    ~TargetLock() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-
     // True when `target` is still the version `expected` describes, and locked.
     bool lockIfUnchanged(const std::string& target, const FileIdentity& expected) {
-        fd_ = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd_ < 0) {
+        fd_ = core::UniqueFd(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!fd_) {
             return false;
         }
-        while (flock(fd_, LOCK_EX) != 0) {
+        while (flock(fd_.get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
                 return false;
             }
         }
         struct stat held {};
         struct stat named {};
-        return fstat(fd_, &held) == 0 && stat(target.c_str(), &named) == 0 &&
+        return fstat(fd_.get(), &held) == 0 && stat(target.c_str(), &named) == 0 &&
                identityOf(held) == expected && identityOf(named) == expected;
     }
 
   private:
-    int fd_ = -1;
+    core::UniqueFd fd_;
 };
 
 } // namespace
@@ -335,11 +327,11 @@ int flushFolder(const std::string& folder) {
 
 PendingReplace::PendingReplace(PendingReplace&& other) noexcept
     : path_(std::move(other.path_)), target_(std::move(other.target_)),
-      folder_(std::move(other.folder_)), temp_(std::move(other.temp_)),
-      fd_(std::exchange(other.fd_, -1)), expected_(other.expected_), existed_(other.existed_),
-      device_(other.device_), inode_(other.inode_), links_(other.links_),
-      replacedModified_(other.replacedModified_), serial_(other.serial_), bytes_(other.bytes_),
-      ownerNote_(std::move(other.ownerNote_)), slot_(std::exchange(other.slot_, -1)) {}
+      folder_(std::move(other.folder_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)),
+      expected_(other.expected_), existed_(other.existed_), device_(other.device_),
+      inode_(other.inode_), links_(other.links_), replacedModified_(other.replacedModified_),
+      serial_(other.serial_), bytes_(other.bytes_), ownerNote_(std::move(other.ownerNote_)),
+      slot_(std::exchange(other.slot_, -1)) {}
 
 PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
     if (this != &other) {
@@ -348,7 +340,7 @@ PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
         target_ = std::move(other.target_);
         folder_ = std::move(other.folder_);
         temp_ = std::move(other.temp_);
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         expected_ = other.expected_;
         existed_ = other.existed_;
         device_ = other.device_;
@@ -368,12 +360,14 @@ PendingReplace::~PendingReplace() {
 }
 
 void PendingReplace::release() noexcept {
-    if (fd_ >= 0) {
+    if (fd_) {
+        // Dropped before it is in place, whatever made it so is reported by its caller; a
+        // temporary file that cannot be removed here is unlocked once closed, and a later run's
+        // first save into the folder removes it.
         if (!temp_.empty()) {
             unlink(temp_.c_str());
         }
-        close(fd_);
-        fd_ = -1;
+        fd_.reset();
     }
     forgetTemporary(std::exchange(slot_, -1));
 }
@@ -384,47 +378,45 @@ bool PendingReplace::replaces(const struct stat& file) const noexcept {
 
 FileIdentity PendingReplace::identity() const {
     struct stat st {};
-    fstat(fd_, &st);
+    if (fstat(fd_.get(), &st) != 0) {
+        throw Error(path_, writeFailure(errno));
+    }
     return identityOf(st);
 }
 
 std::string PendingReplace::newContent() const {
     std::string content;
-    if (!core::readAt(fd_, content, 0, static_cast<std::uint64_t>(identity().size))) {
+    if (!core::readAt(fd_.get(), content, 0, static_cast<std::uint64_t>(identity().size))) {
         throw Error(path_, readFailure(errno));
     }
     return content;
 }
 
 std::string PendingReplace::replacedContent() const {
-    const int fd = open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
+    const core::UniqueFd fd(open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) {
         throw Error(path_, readFailure(errno));
     }
     std::string content;
     struct stat st {};
-    const bool statted = fstat(fd, &st) == 0;
+    const bool statted = fstat(fd.get(), &st) == 0;
     if (statted && !replaces(st)) {
-        close(fd);
         throw Error(path_, "another program replaced the document while it was being edited, so "
                            "this edit was not saved; run it again on the new version");
     }
-    const int err =
-        statted && core::readAt(fd, content, 0, static_cast<std::uint64_t>(st.st_size)) ? 0 : errno;
-    close(fd);
-    if (err != 0) {
-        throw Error(path_, readFailure(err));
+    if (!statted || !core::readAt(fd.get(), content, 0, static_cast<std::uint64_t>(st.st_size))) {
+        throw Error(path_, readFailure(errno));
     }
     return content;
 }
 
 void PendingReplace::flush() {
-    if (fsync(fd_) != 0) {
+    if (fsync(fd_.get()) != 0) {
         throw Error(path_, writeFailure(errno));
     }
 }
 
-FileIdentity PendingReplace::putInPlace() {
+std::optional<FileIdentity> PendingReplace::putInPlace() {
     TargetLock lock;
     if (expected_ && !lock.lockIfUnchanged(target_, *expected_)) {
         throw Error(path_, "another program changed the document while it was being edited, so "
@@ -433,7 +425,7 @@ FileIdentity PendingReplace::putInPlace() {
     if (temp_.empty()) {
         // The new content gets a name only now, for the moment until the rename.
         std::string named = temporaryName(folder_);
-        if (!nameUnnamed(fd_, named)) {
+        if (!nameUnnamed(fd_.get(), named)) {
             const int err = errno;
             unlink(named.c_str());
             throw Error(path_, writeFailure(err));
@@ -446,9 +438,14 @@ FileIdentity PendingReplace::putInPlace() {
     // The name now belongs to the document: nothing is removed when this is dropped.
     temp_.clear();
     forgetTemporary(std::exchange(slot_, -1));
-    const FileIdentity saved = identity();
-    close(fd_);
-    fd_ = -1;
+    // Past the rename the document is saved, so a file that cannot be asked now is no failure:
+    // its identity stays unknown, as that of a document that could not be asked when it was
+    // opened, and a later save over it goes without the check against other programs' saves.
+    std::optional<FileIdentity> saved;
+    if (struct stat st{}; fstat(fd_.get(), &st) == 0) {
+        saved = identityOf(st);
+    }
+    fd_.reset();
     return saved;
 }
 
@@ -519,11 +516,11 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     pending.serial_ = ++serials;
     core::doOnEndingSignals<removeTemporaries>();
     pending.fd_ = createUnnamed(path, folder);
-    if (pending.fd_ < 0) {
+    if (!pending.fd_) {
         pending.fd_ = createTemporary(path, folder, pending.temp_);
         pending.slot_ = rememberTemporary(pending.temp_);
     }
-    const int fd = pending.fd_;
+    const int fd = pending.fd_.get();
     write(fd);
     int err = 0;
     if (!exists) {
@@ -553,14 +550,13 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     if (err != 0) {
         throw Error(path, writeFailure(err));
     }
-    if (struct stat written{}; fstat(fd, &written) == 0) {
-        pending.bytes_ = static_cast<std::uint64_t>(written.st_size);
-    }
+    pending.bytes_ = static_cast<std::uint64_t>(pending.identity().size);
     return pending;
 }
 
-FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
-                                const std::optional<FileIdentity>& expected) {
+std::optional<FileIdentity> replaceFileDurably(const std::string& path,
+                                               const std::function<void(int fd)>& write,
+                                               const std::optional<FileIdentity>& expected) {
     PendingReplace pending = writeReplacement(path, write, expected);
     if (SaveGroup* group = SaveGroup::current()) {
         const FileIdentity provisional = pending.identity();
@@ -576,7 +572,7 @@ FileIdentity replaceFileDurably(const std::string& path, const std::function<voi
         journal->flush();
     }
     pending.flush();
-    const FileIdentity saved = pending.putInPlace();
+    const std::optional<FileIdentity> saved = pending.putInPlace();
     pending.reportNotes(flushFolder(pending.folder()));
     return saved;
 }

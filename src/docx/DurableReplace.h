@@ -20,6 +20,8 @@
 
 #include <sys/types.h>
 
+#include "core/UniqueFd.h"
+
 struct stat;
 
 namespace folioset::docx {
@@ -67,14 +69,17 @@ class PendingReplace {
     // it cannot be read, or when another file has taken its place.
     std::string replacedContent() const;
     // The identity of the new content as it stands now; renaming changes its change time.
+    // Raises Error naming the path when the file cannot be asked.
     FileIdentity identity() const;
 
     // Forces the new content to disk; raises Error naming the path when it cannot.
     void flush();
     // Renames the flushed file over the old one (under the lock and the identity check when a
     // version was expected); raises Error naming the path, and leaves the file as it was, when
-    // it cannot. The rename is durable only once the folder is flushed.
-    FileIdentity putInPlace();
+    // it cannot. The rename is durable only once the folder is flushed. Returns the identity of
+    // the file in place, or nothing when the file could not be asked after the rename: the
+    // document is saved all the same, so that is no failure of the save.
+    std::optional<FileIdentity> putInPlace();
     // Tells the save-note sink what the user should know about the saved document.
     // `folderError`: the errno of the flush of its folder after the rename, or 0.
     void reportNotes(int folderError = 0) const;
@@ -89,7 +94,7 @@ class PendingReplace {
     std::string target_;
     std::string folder_;
     std::string temp_;
-    int fd_ = -1;
+    core::UniqueFd fd_;
     std::optional<FileIdentity> expected_;
     bool existed_ = false;
     dev_t device_ = 0;
@@ -118,17 +123,19 @@ int flushFolder(const std::string& folder);
 // All the steps at once. With `expected`, the rename happens under a lock on the file and only
 // while the file still is that version; otherwise the save fails and says another program
 // changed the document. On any failure `path` is untouched and the temporary file is removed.
-// Returns the identity of the file as saved. While a SaveGroup is open, the replacement joins
-// it instead and is put in place when the group commits; the identity returned is then the one
-// the new content has before its rename.
-FileIdentity replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
-                                const std::optional<FileIdentity>& expected = std::nullopt);
+// Returns the identity of the file as saved, or nothing when it could not be asked after the
+// rename. While a SaveGroup is open, the replacement joins it instead and is put in place when
+// the group commits; the identity returned is then the one the new content has before its rename.
+std::optional<FileIdentity>
+replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
+                   const std::optional<FileIdentity>& expected = std::nullopt);
 
 // The sentence for a save that failed with errno `err` ("the disk is full" for ENOSPC).
 std::string writeFailure(int err);
 
 // Where a save reports what the user should know about a saved document (its owner changed, its
-// other hard-linked names keep the old content): `path` and one sentence. None by default.
+// other hard-linked names keep the old content): `path` and one sentence. None by default; the
+// Apply run points it at its view while it lasts, and clears it with nullptr.
 void setSaveNoteSink(std::function<void(const std::string& path, const std::string& note)> sink);
 
 // The prefix and suffix of every temporary file a save makes.

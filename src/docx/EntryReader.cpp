@@ -1,10 +1,11 @@
 #include "docx/EntryReader.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "core/Error.h"
+#include "docx/Limits.h"
+#include "docx/PackageState.h"
 
 namespace folioset::docx::detail {
 
@@ -15,17 +16,11 @@ constexpr std::size_t pieceSize = std::size_t{1} << 16;
 } // namespace
 
 EntryReader::EntryReader(const std::string& packagePath, zip_t* archive, zip_uint64_t index,
-                         std::string entryName)
-    : packagePath_(packagePath), entryName_(std::move(entryName)),
+                         std::string entryName, zip_uint64_t size)
+    : packagePath_(packagePath), entryName_(std::move(entryName)), size_(size),
       file_(zip_fopen_index(archive, index, 0)) {
-    if (file_ == nullptr) {
-        fail("cannot be read");
-    }
-}
-
-EntryReader::~EntryReader() {
-    if (file_ != nullptr) {
-        zip_fclose(file_);
+    if (!file_) {
+        fail("cannot be read (" + zipErrorText(zip_get_error(archive)) + ")");
     }
 }
 
@@ -36,17 +31,46 @@ void EntryReader::fail(const std::string& what) const {
 std::size_t EntryReader::read(char* out, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
-        const zip_int64_t n = zip_fread(file_, out + done, length - done);
+        const zip_int64_t n = zip_fread(file_.get(), out + done, length - done);
         if (n < 0) {
-            fail(zip_error_code_zip(zip_file_get_error(file_)) == ZIP_ER_CRC ? "fails its checksum"
-                                                                             : "cannot be read");
+            zip_error_t* error = zip_file_get_error(file_.get());
+            fail(zip_error_code_zip(error) == ZIP_ER_CRC
+                     ? "fails its checksum"
+                     : "cannot be read (" + zipErrorText(error) + ")");
         }
         if (n == 0) {
+            if (done_ < size_) {
+                fail("is shorter than its directory says");
+            }
             break;
         }
+        if (static_cast<zip_uint64_t>(n) > size_ - done_) {
+            fail("is longer than its directory says");
+        }
+        done_ += static_cast<zip_uint64_t>(n);
         done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+std::string EntryReader::readRest() {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(size_ - done_, maxEntryReserve)));
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + pieceSize);
+        const std::size_t n = read(bytes.data() + at, pieceSize);
+        bytes.resize(at + n);
+        if (n < pieceSize) {
+            return bytes;
+        }
+    }
+}
+
+void EntryReader::skipRest() {
+    std::string piece(pieceSize, '\0');
+    while (read(piece.data(), piece.size()) == piece.size()) {
+    }
 }
 
 bool sameEntryBytes(EntryReader& a, EntryReader& b) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads one stored entry of an open archive in pieces, unpacked, its checksum checked at the
-// end; every failure raises an Error naming the package file. Not part of the public interface.
+// end and its length against what the archive's directory says as it goes; every failure raises
+// an Error naming the package file. Not part of the public interface.
 
 #include <cstddef>
 #include <string>
@@ -9,25 +10,34 @@
 
 #include <zip.h>
 
+#include "docx/ZipFileHandle.h"
+
 namespace folioset::docx::detail {
 
 class EntryReader {
   public:
+    // Entry `index` of `archive`, named `entryName`, which the directory says unpacks to `size`
+    // bytes.
     EntryReader(const std::string& packagePath, zip_t* archive, zip_uint64_t index,
-                std::string entryName);
-    ~EntryReader();
-    EntryReader(const EntryReader&) = delete;
-    EntryReader& operator=(const EntryReader&) = delete;
+                std::string entryName, zip_uint64_t size);
 
-    // Fills `out` up to `length` bytes; fewer only at the end of the entry.
+    // Fills `out` up to `length` bytes; fewer only at the end of the entry, which then is as long
+    // as the directory says. An entry that unpacks to more is refused as soon as it passes that
+    // size, so the directory's sizes bound the memory and time any reader spends on it.
     std::size_t read(char* out, std::size_t length);
+    // The rest of the entry, held whole.
+    std::string readRest();
+    // Reads the rest to its end, keeping nothing: proves the checksum and the length.
+    void skipRest();
 
   private:
     [[noreturn]] void fail(const std::string& what) const;
 
     const std::string& packagePath_;
     std::string entryName_;
-    zip_file_t* file_ = nullptr;
+    zip_uint64_t size_;
+    zip_uint64_t done_ = 0;
+    ZipFileHandle file_;
 };
 
 // True when both entries unpack to the same bytes; both are `size` long by their directories.

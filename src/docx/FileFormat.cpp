@@ -1,7 +1,6 @@
 #include "docx/FileFormat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,7 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/Ascii.h"
 #include "core/Error.h"
+#include "core/UniqueFd.h"
 #include "docx/Ole2.h"
 #include "docx/PackageMediaType.h"
 #include "docx/SaveGroup.h"
@@ -30,22 +31,6 @@ constexpr std::uint16_t wordIdent = 0xA5EC;
 constexpr std::uint16_t firstWord97Fib = 0xC0;
 constexpr std::uint16_t fibTemplate = 0x0001;
 constexpr std::uint16_t fibEncrypted = 0x0100;
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 std::uint16_t le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -167,10 +152,7 @@ std::string describeContent(std::string_view head) {
         if (start == std::string_view::npos || head.size() - start < prefix.size()) {
             return false;
         }
-        const std::string_view text = head.substr(start, prefix.size());
-        return std::equal(text.begin(), text.end(), prefix.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        });
+        return core::equalIgnoringAsciiCase(head.substr(start, prefix.size()), prefix);
     };
     if (begins("<!doctype html") || begins("<html")) {
         return "a web page (HTML)";
@@ -190,8 +172,8 @@ std::string describeContent(std::string_view head) {
 FileFormat detectFileFormat(const std::string& path) {
     // A document saved earlier in the run is judged, and then opened, as saved.
     settlePendingSave(path);
-    const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    const core::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         return FileFormat::OfficeOpenXml;
     }
     char buffer[512] = {};

@@ -15,7 +15,7 @@
 
 namespace folioset::docx {
 
-int openZipPackageFile(const std::string& path) {
+core::UniqueFd openZipPackageFile(const std::string& path) {
     if (path.empty()) {
         throw Error(path, "no file name was given");
     }
@@ -36,26 +36,24 @@ int openZipPackageFile(const std::string& path) {
     if (!S_ISREG(st.st_mode)) {
         throw Error(path, "this is not a regular file, so it cannot be a document");
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    core::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         throw Error(path, readFailure(errno));
     }
     unsigned char magic[8] = {};
-    const ssize_t n = pread(fd, magic, sizeof magic, 0);
+    const ssize_t n = pread(fd.get(), magic, sizeof magic, 0);
     if (n < 0) {
-        const int err = errno;
-        close(fd);
-        throw Error(path, readFailure(err));
+        throw Error(path, readFailure(errno));
     }
     const std::string_view head(reinterpret_cast<const char*>(magic), static_cast<size_t>(n));
     if (head.empty()) {
-        close(fd);
         throw Error(path, "the file is empty, so it is not a Word document");
     }
     if (head.starts_with("PK\x03\x04")) {
         return fd;
     }
-    close(fd);
+    // Closed before the format check, which opens the file again.
+    fd.reset();
     if (head.starts_with("PK\x05\x06")) {
         throw Error(path, "this is an empty ZIP archive, not a Word document");
     }

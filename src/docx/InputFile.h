@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "core/UniqueFd.h"
+
 namespace folioset::docx {
 
 // Returns a read-only descriptor positioned at the start of a file that begins with a ZIP local
 // file header; raises Error naming the file otherwise.
-int openZipPackageFile(const std::string& path);
+core::UniqueFd openZipPackageFile(const std::string& path);
 
 // The sentence for a file that cannot be opened for reading, from its errno ("the file does not
 // exist").

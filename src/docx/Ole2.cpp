@@ -1,7 +1,6 @@
 #include "docx/Ole2.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -10,21 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Ascii.h"
+#include "docx/Limits.h"
+
 namespace folioset::docx {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 constexpr std::uint32_t endOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t lastRegularSector = 0xFFFFFFFA;
-// A directory longer than this is not a document's; it stops a crafted loop early.
-constexpr size_t maxDirectorySectors = 4096;
 
 std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -77,7 +70,7 @@ class CompoundFile {
     std::vector<unsigned char> streamHead(const std::string& wanted, size_t n) {
         std::vector<unsigned char> head;
         forEachEntry([&](const std::string& name, const unsigned char* entry) {
-            if (!head.empty() || !sameName(name, wanted)) {
+            if (!head.empty() || !core::equalIgnoringAsciiCase(name, wanted)) {
                 return;
             }
             const std::uint32_t start = le32(entry + 0x74);
@@ -101,7 +94,8 @@ class CompoundFile {
         std::set<std::uint32_t> seen;
         std::vector<unsigned char> sector(sectorSize_);
         for (std::uint32_t s = le32(header_ + 0x30);
-             s <= lastRegularSector && seen.size() < maxDirectorySectors && seen.insert(s).second;
+             s <= lastRegularSector && seen.size() < maxOle2DirectorySectors &&
+             seen.insert(s).second;
              s = next(s)) {
             if (!readAt(sectorOffset(s), sector.data(), sectorSize_)) {
                 break;
@@ -136,7 +130,8 @@ class CompoundFile {
         std::uint32_t remaining = index - 109;
         const std::uint32_t perSector = sectorSize_ / 4 - 1;
         std::uint32_t difat = le32(header_ + 0x44);
-        for (size_t guard = 0; difat <= lastRegularSector && guard < maxDirectorySectors; ++guard) {
+        for (size_t guard = 0; difat <= lastRegularSector && guard < maxOle2DirectorySectors;
+             ++guard) {
             if (remaining < perSector) {
                 unsigned char entry[4];
                 if (!readAt(sectorOffset(difat) + 4 * static_cast<off_t>(remaining), entry, 4)) {
@@ -170,8 +165,9 @@ class CompoundFile {
 } // namespace
 
 bool ole2HasStream(const std::vector<std::string>& names, std::string_view name) {
-    return std::any_of(names.begin(), names.end(),
-                       [name](const std::string& entry) { return sameName(entry, name); });
+    return std::any_of(names.begin(), names.end(), [name](const std::string& entry) {
+        return core::equalIgnoringAsciiCase(entry, name);
+    });
 }
 
 namespace {

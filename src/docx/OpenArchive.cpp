@@ -3,24 +3,20 @@
 #include <utility>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace folioset::docx::detail {
 
-OpenArchive::OpenArchive(std::string path, zip_t* archive, int fd,
+OpenArchive::OpenArchive(std::string path, zip_t* archive, core::UniqueFd fd,
                          std::optional<FileIdentity> opened)
-    : path_(std::move(path)), zip_(archive), fd_(fd), opened_(opened) {}
+    : path_(std::move(path)), zip_(archive), fd_(std::move(fd)), opened_(opened) {}
 
 OpenArchive::~OpenArchive() {
     zip_discard(zip_);
-    if (fd_ >= 0) {
-        close(fd_);
-    }
 }
 
 bool OpenArchive::unchanged() const {
     struct stat status {};
-    if (!opened_ || fd_ < 0 || fstat(fd_, &status) != 0) {
+    if (!opened_ || !fd_ || fstat(fd_.get(), &status) != 0) {
         return false;
     }
     // The change time is left out: unlinking the file, as a save by rename does, moves it too.

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include "core/UniqueFd.h"
 #include "docx/DurableReplace.h"
 
 namespace folioset::docx::detail {
@@ -17,7 +18,8 @@ class OpenArchive {
   public:
     // Takes `archive` and `fd`, a second descriptor of the file it was opened from; `opened` is
     // the file's identity then.
-    OpenArchive(std::string path, zip_t* archive, int fd, std::optional<FileIdentity> opened);
+    OpenArchive(std::string path, zip_t* archive, core::UniqueFd fd,
+                std::optional<FileIdentity> opened);
     ~OpenArchive();
     OpenArchive(const OpenArchive&) = delete;
     OpenArchive& operator=(const OpenArchive&) = delete;
@@ -35,7 +37,7 @@ class OpenArchive {
     std::string path_;
     zip_t* zip_;
     // Kept to ask about the file: libzip does not share its own.
-    int fd_;
+    core::UniqueFd fd_;
     std::optional<FileIdentity> opened_;
 };
 

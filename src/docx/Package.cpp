@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
+#include "core/Ascii.h"
 #include "core/Error.h"
+#include "core/UniqueFd.h"
 #include "docx/EntryReader.h"
 #include "docx/InputFile.h"
+#include "docx/Limits.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"
 #include "docx/ZipFileSource.h"
@@ -19,14 +21,6 @@
 namespace folioset::docx {
 
 namespace detail {
-
-std::string lowercase(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return out;
-}
 
 std::string zipErrorText(zip_error_t* error) {
     const int system = zip_error_code_system(error);
@@ -40,7 +34,7 @@ std::string zipErrorText(zip_error_t* error) {
 }
 
 std::string entryKey(std::string_view name) {
-    return lowercase(entryNameOf(name));
+    return core::asciiLowercase(entryNameOf(name));
 }
 
 void PackageState::fail(const std::string& reason) const {
@@ -91,63 +85,16 @@ Entry& PackageState::add(std::string_view name) {
 }
 
 std::string PackageState::readStored(const Entry& entry) const {
-    std::string out;
     if (!entry.index) {
-        return out;
+        return {};
     }
-    zip_file_t* file = zip_fopen_index(zip, *entry.index, 0);
-    if (file == nullptr) {
-        fail("the document is damaged: " + entry.name + " cannot be read (" +
-             zipErrorText(zip_get_error(zip)) + ")");
-    }
-    out.reserve(static_cast<size_t>(std::min<zip_uint64_t>(entry.size, 1u << 26)));
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            zip_error_t* error = zip_file_get_error(file);
-            const bool crc = zip_error_code_zip(error) == ZIP_ER_CRC;
-            const std::string detail = zipErrorText(error);
-            zip_fclose(file);
-            fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
-                     : "the document is damaged: " + entry.name + " cannot be read (" + detail +
-                           ")");
-        }
-        if (n == 0) {
-            break;
-        }
-        if (static_cast<zip_uint64_t>(n) > entry.size - out.size()) {
-            // Memory stays bounded by the sizes the directory states.
-            zip_fclose(file);
-            fail("the document is damaged: " + entry.name + " is longer than its directory says");
-        }
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    zip_fclose(file);
-    if (out.size() != entry.size) {
-        fail("the document is damaged: " + entry.name + " is shorter than its directory says");
-    }
+    std::string out = EntryReader(path, zip, *entry.index, entry.name, entry.size).readRest();
     entry.verified = true;
     return out;
 }
 
 void PackageState::verifyStored(const Entry& entry) const {
-    std::string buffer(1 << 16, '\0');
-    zip_file_t* file = zip_fopen_index(zip, *entry.index, 0);
-    if (file == nullptr) {
-        fail("the document is damaged: " + entry.name + " cannot be read");
-    }
-    zip_uint64_t total = 0;
-    zip_int64_t n = 0;
-    while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) {
-        total += static_cast<zip_uint64_t>(n);
-    }
-    const bool crc = n < 0 && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
-    zip_fclose(file);
-    if (n < 0 || total != entry.size) {
-        fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
-                 : "the document is damaged: " + entry.name + " cannot be read");
-    }
+    EntryReader(path, zip, *entry.index, entry.name, entry.size).skipRest();
     entry.verified = true;
 }
 
@@ -203,11 +150,10 @@ std::string PackageState::currentBytes(const Entry& entry) const {
 }
 
 const XmlPart& PackageState::parsed(Entry& entry) const {
-    // A parsed tree takes several times its text in memory; no real part comes near this.
-    constexpr std::uint64_t maxParsedSize = std::uint64_t{128} << 20;
     const std::uint64_t size = entry.borrowed ? entry.borrowed->size : entry.size;
-    if (!entry.xml && (entry.untouched() || entry.borrowed) && size > maxParsedSize) {
-        fail("the part " + entry.name + " is larger than " + std::to_string(maxParsedSize >> 20) +
+    if (!entry.xml && (entry.untouched() || entry.borrowed) && size > maxParsedPartSize) {
+        fail("the part " + entry.name + " is larger than " +
+             std::to_string(maxParsedPartSize >> 20) +
              " MB, far beyond any real document, so the document is not edited");
     }
     if (!entry.xml) {
@@ -308,26 +254,22 @@ bool isWordMainContentType(std::string_view type) {
 Package::Package(std::string path) : state_(std::make_unique<detail::PackageState>()) {
     detail::PackageState& s = *state_;
     s.path = std::move(path);
-    const int fd = openZipPackageFile(s.path);
-    if (struct stat status{}; fstat(fd, &status) == 0) {
+    core::UniqueFd fd = openZipPackageFile(s.path);
+    if (struct stat status{}; fstat(fd.get(), &status) == 0) {
         s.opened = identityOf(status);
     }
-    if (centralDirectoryNameHoldsNul(fd)) {
-        close(fd);
+    if (centralDirectoryNameHoldsNul(fd.get())) {
         s.fail("the document is damaged: an entry name holds a NUL character, which no part "
                "name does");
     }
     // The archive's descriptor is the archive's; the package asks about the file through its own.
-    const int watch = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    core::UniqueFd watch(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_t* archive = openZipFile(fd, &openError);
+    zip_t* archive = openZipFile(std::move(fd), &openError);
     const int errorCode = zip_error_code_zip(&openError);
     zip_error_fini(&openError);
     if (archive == nullptr) {
-        if (watch >= 0) {
-            close(watch);
-        }
         switch (errorCode) {
         case ZIP_ER_NOZIP:
         case ZIP_ER_INCONS:
@@ -346,7 +288,7 @@ Package::Package(std::string path) : state_(std::make_unique<detail::PackageStat
         }
         }
     }
-    s.archive = std::make_shared<detail::OpenArchive>(s.path, archive, watch, s.opened);
+    s.archive = std::make_shared<detail::OpenArchive>(s.path, archive, std::move(watch), s.opened);
     s.zip = archive;
     const zip_int64_t count = zip_get_num_entries(s.zip, 0);
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
@@ -487,40 +429,16 @@ void Package::readChunks(std::string_view name,
         sink(bytes);
         return;
     }
-    zip_file_t* file = zip_fopen_index(state_->zip, *entry.index, 0);
-    if (file == nullptr) {
-        state_->fail("the document is damaged: " + entry.name + " cannot be read");
-    }
-    std::string buffer(1 << 16, '\0');
-    zip_uint64_t total = 0;
+    detail::EntryReader reader(state_->path, state_->zip, *entry.index, entry.name, entry.size);
+    std::string buffer(std::size_t{1} << 16, '\0');
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-        if (n < 0) {
-            const bool crc = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
-            zip_fclose(file);
-            state_->fail(crc ? "the document is damaged: " + entry.name + " fails its checksum"
-                             : "the document is damaged: " + entry.name + " cannot be read");
-        }
-        if (n == 0) {
-            break;
-        }
-        total += static_cast<zip_uint64_t>(n);
-        bool more = false;
-        try {
-            more = sink(std::string_view(buffer.data(), static_cast<size_t>(n)));
-        } catch (...) {
-            zip_fclose(file);
-            throw;
-        }
-        if (!more) {
-            zip_fclose(file);
+        const std::size_t n = reader.read(buffer.data(), buffer.size());
+        if (n > 0 && !sink(std::string_view(buffer.data(), n))) {
             return;
         }
-    }
-    zip_fclose(file);
-    if (total != entry.size) {
-        state_->fail("the document is damaged: " + entry.name +
-                     " is shorter than its directory says");
+        if (n < buffer.size()) {
+            break;
+        }
     }
     entry.verified = true;
 }
@@ -550,7 +468,8 @@ bool Package::hasSameBytes(std::string_view name, std::string_view bytes) const 
         if (part.size != bytes.size()) {
             return false;
         }
-        detail::EntryReader reader(part.packagePath(), part.archive->zip(), part.index, part.name);
+        detail::EntryReader reader(part.packagePath(), part.archive->zip(), part.index, part.name,
+                                   part.size);
         return detail::entryHoldsBytes(reader, bytes);
     }
     return state_->currentBytes(*entry) == bytes;
@@ -599,9 +518,9 @@ std::optional<std::string> Package::findPartWithBytes(const PartReference& part)
             if (s.archive == part.archive && *entry.index == part.index) {
                 return entry.name;
             }
-            detail::EntryReader mine(s.path, s.zip, *entry.index, entry.name);
+            detail::EntryReader mine(s.path, s.zip, *entry.index, entry.name, entry.size);
             detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index,
-                                       part.name);
+                                       part.name, part.size);
             if (detail::sameEntryBytes(mine, theirs)) {
                 return entry.name;
             }
@@ -616,9 +535,9 @@ std::optional<std::string> Package::findPartWithBytes(const PartReference& part)
                 return entry.name;
             }
             detail::EntryReader mine(other.packagePath(), other.archive->zip(), other.index,
-                                     other.name);
+                                     other.name, other.size);
             detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index,
-                                       part.name);
+                                       part.name, part.size);
             if (detail::sameEntryBytes(mine, theirs)) {
                 return entry.name;
             }
@@ -631,7 +550,8 @@ std::optional<std::string> Package::findPartWithBytes(const PartReference& part)
         if (bytes.size() != part.size) {
             continue;
         }
-        detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index, part.name);
+        detail::EntryReader theirs(part.packagePath(), part.archive->zip(), part.index, part.name,
+                                   part.size);
         if (detail::entryHoldsBytes(theirs, bytes)) {
             return entry.name;
         }

@@ -7,13 +7,12 @@
 
 #include <pugixml.hpp>
 
+#include "docx/Limits.h"
+#include "docx/ZipFileHandle.h"
+
 namespace folioset::docx {
 
 namespace {
-
-// A media type is a short line; a manifest lists the parts of one document.
-constexpr zip_uint64_t kMediaTypeLimit = 256;
-constexpr zip_uint64_t kManifestLimit = zip_uint64_t{4} << 20;
 
 class Archive {
   public:
@@ -47,13 +46,12 @@ class Archive {
             stat.size > limit) {
             return std::nullopt;
         }
-        zip_file_t* file = zip_fopen(zip_, name, 0);
-        if (file == nullptr) {
+        const detail::ZipFileHandle file(zip_fopen(zip_, name, 0));
+        if (!file) {
             return std::nullopt;
         }
         std::string bytes(stat.size, '\0');
-        const zip_int64_t n = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
+        const zip_int64_t n = zip_fread(file.get(), bytes.data(), stat.size);
         if (n < 0 || static_cast<zip_uint64_t>(n) != stat.size) {
             return std::nullopt;
         }
@@ -97,12 +95,12 @@ std::optional<std::string> packageMediaType(int fd) {
     if (!archive.open() || archive.has("[Content_Types].xml")) {
         return std::nullopt;
     }
-    if (const auto type = archive.read("mimetype", kMediaTypeLimit)) {
+    if (const auto type = archive.read("mimetype", maxMediaTypeSize)) {
         if (const std::string line = trimmed(*type); !line.empty()) {
             return line;
         }
     }
-    if (const auto manifest = archive.read("META-INF/manifest.xml", kManifestLimit)) {
+    if (const auto manifest = archive.read("META-INF/manifest.xml", maxManifestSize)) {
         return manifestRootType(*manifest);
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "docx/DurableReplace.h"
 #include "docx/Package.h"
 #include "docx/PackageState.h"
+#include "docx/ZipFileHandle.h"
 #include "docx/ZipFileSink.h"
 
 namespace folioset::docx {
@@ -20,10 +21,7 @@ class SplicedSource {
         : archive_(archive), index_(index), splices_(splices) {
         zip_error_init(&error_);
     }
-    ~SplicedSource() {
-        closeFile();
-        zip_error_fini(&error_);
-    }
+    ~SplicedSource() { zip_error_fini(&error_); }
     SplicedSource(const SplicedSource&) = delete;
     SplicedSource& operator=(const SplicedSource&) = delete;
 
@@ -36,7 +34,7 @@ class SplicedSource {
         case ZIP_SOURCE_READ:
             return self->read(static_cast<char*>(data), length);
         case ZIP_SOURCE_CLOSE:
-            self->closeFile();
+            self->file_.reset();
             return 0;
         case ZIP_SOURCE_STAT: {
             auto* st = static_cast<zip_stat_t*>(data);
@@ -60,9 +58,8 @@ class SplicedSource {
 
   private:
     zip_int64_t open() {
-        closeFile();
-        file_ = zip_fopen_index(archive_, index_, 0);
-        if (file_ == nullptr) {
+        file_.reset(zip_fopen_index(archive_, index_, 0));
+        if (!file_) {
             zip_error_set(&error_, zip_error_code_zip(zip_get_error(archive_)), 0);
             return -1;
         }
@@ -73,17 +70,10 @@ class SplicedSource {
         return 0;
     }
 
-    void closeFile() {
-        if (file_ != nullptr) {
-            zip_fclose(file_);
-            file_ = nullptr;
-        }
-    }
-
     zip_int64_t readFile(char* out, zip_uint64_t length) {
-        const zip_int64_t n = zip_fread(file_, out, length);
+        const zip_int64_t n = zip_fread(file_.get(), out, length);
         if (n < 0) {
-            zip_error_set(&error_, zip_error_code_zip(zip_file_get_error(file_)), 0);
+            zip_error_set(&error_, zip_error_code_zip(zip_file_get_error(file_.get())), 0);
         }
         return n;
     }
@@ -149,7 +139,7 @@ class SplicedSource {
     zip_uint64_t index_;
     std::vector<detail::Splice> splices_;
     zip_error_t error_;
-    zip_file_t* file_ = nullptr;
+    detail::ZipFileHandle file_;
     zip_uint64_t position_ = 0;
     size_t next_ = 0;
     bool emitting_ = false;
@@ -224,7 +214,7 @@ void Package::saveAs(const std::string& path) {
     detail::PackageState& s = *state_;
     // Saving over the file it was opened from must not undo another program's save since.
     const bool over = path == s.path;
-    const FileIdentity saved = replaceFileDurably(
+    const std::optional<FileIdentity> saved = replaceFileDurably(
         path,
         [&](int fd) {
             // A damaged member is refused before anything is written, not copied on unnoticed.
@@ -285,22 +275,34 @@ void Package::saveAs(const std::string& path) {
                     }
                 }
                 if (stored) {
+                    // libzip refuses these only for want of memory, and a save that dropped them
+                    // would no longer copy the untouched entries as they were.
                     zip_uint8_t system = 0;
                     zip_uint32_t attributes = 0;
                     if (zip_file_get_external_attributes(s.zip, *entry.index, 0, &system,
-                                                         &attributes) == 0) {
-                        zip_file_set_external_attributes(out, index, 0, system, attributes);
+                                                         &attributes) != 0 ||
+                        zip_file_set_external_attributes(out, index, 0, system, attributes) != 0) {
+                        writer.fail("the attributes of " + entry.name + " cannot be kept");
                     }
-                    if ((st.valid & ZIP_STAT_MTIME) != 0) {
-                        zip_file_set_mtime(out, index, st.mtime, 0);
+                    if ((st.valid & ZIP_STAT_MTIME) != 0 &&
+                        zip_file_set_mtime(out, index, st.mtime, 0) != 0) {
+                        writer.fail("the date of " + entry.name + " cannot be kept");
                     }
                 }
             }
             int commentLength = 0;
             if (const char* comment =
                     zip_get_archive_comment(s.zip, &commentLength, ZIP_FL_ENC_RAW);
-                comment != nullptr && commentLength > 0) {
-                zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength));
+                comment != nullptr && commentLength > 0 &&
+                zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength)) !=
+                    0) {
+                // libzip writes an archive comment only in ASCII or UTF-8 and says ZIP_ER_INVAL
+                // for one in another code page: that comment, which no word processor shows, is
+                // left out rather than keeping the document from being saved.
+                if (zip_error_code_zip(zip_get_error(out)) != ZIP_ER_INVAL) {
+                    writer.fail("the comment of the package cannot be kept");
+                }
+                zip_error_clear(out);
             }
             writer.close();
             // Read in place since it was opened, a lender could have given another version's

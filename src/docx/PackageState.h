@@ -52,8 +52,6 @@ struct Entry {
     bool untouched() const { return !replaced && !xmlChanged && splices.empty() && !borrowed; }
 };
 
-std::string lowercase(std::string_view s);
-
 // What names an entry in lookups: percent-escapes decoded, ASCII case folded, no leading "/".
 // A conforming package stores "word/my%20header.xml", others store "word/my header.xml"; both
 // are the part that a target "my%20header.xml" names.

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/Ascii.h"
 #include "docx/Namespaces.h"
 #include "docx/PackageState.h"
 #include "docx/PartName.h"
@@ -18,7 +19,7 @@ std::string_view folderOf(std::string_view part) {
 }
 
 bool isExternal(pugi::xml_node n) {
-    return detail::lowercase(n.attribute("TargetMode").value()) == "external";
+    return core::equalIgnoringAsciiCase(n.attribute("TargetMode").value(), "external");
 }
 
 Relationship toRelationship(pugi::xml_node n) {

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "docx/Limits.h"
 #include "docx/Package.h"
 #include "docx/XmlPart.h"
 #include "docx/XmlScanner.h"
@@ -15,20 +16,11 @@ namespace folioset::docx {
 
 namespace {
 
-// A longer prolog is left to the full read.
-constexpr size_t kLongestProlog = 1 << 20;
-// Far more than any sound part holds after its root's end tag.
-constexpr size_t kLongestTail = 1 << 16;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // After the root's end tag: whitespace, comments and processing instructions only.
 bool onlyMiscellany(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
-        if (isSpace(s[i])) {
+        if (isXmlSpace(s[i])) {
             ++i;
             continue;
         }
@@ -100,11 +92,11 @@ void RootEndCheck::findRoot(std::string_view chunk) {
     const size_t begin = rootElementStart(s);
     const size_t end = begin == std::string_view::npos ? begin : tagEnd(s, begin);
     if (end == std::string_view::npos) {
-        unsure_ = prolog_.size() > kLongestProlog;
+        unsure_ = prolog_.size() > maxStreamedProlog;
         return;
     }
     size_t nameEnd = begin + 1;
-    while (nameEnd < end && !isSpace(s[nameEnd]) && s[nameEnd] != '/' && s[nameEnd] != '>') {
+    while (nameEnd < end && !isXmlSpace(s[nameEnd]) && s[nameEnd] != '/' && s[nameEnd] != '>') {
         ++nameEnd;
     }
     // An empty root has no end tag to look for; the full read judges it.
@@ -131,9 +123,9 @@ void RootEndCheck::search(std::string_view bytes) {
     for (size_t at = find(s, 2, root_); at != std::string_view::npos && at + n < s.size();
          at = find(s, at + 1, root_)) {
         const char after = s[at + n];
-        if (s[at - 1] == '<' && (isSpace(after) || after == '/' || after == '>')) {
+        if (s[at - 1] == '<' && (isXmlSpace(after) || after == '/' || after == '>')) {
             ++starts_;
-        } else if (s[at - 2] == '<' && s[at - 1] == '/' && (isSpace(after) || after == '>')) {
+        } else if (s[at - 2] == '<' && s[at - 1] == '/' && (isXmlSpace(after) || after == '>')) {
             ++ends_;
             tail_.assign(s.substr(at - 2));
             tailKept_ = true;
@@ -143,7 +135,7 @@ void RootEndCheck::search(std::string_view bytes) {
     if (tailKept_ && !bytes.empty()) {
         tail_.append(bytes);
     }
-    if (tail_.size() > kLongestTail) {
+    if (tail_.size() > maxStreamedTail) {
         tailKept_ = false;
         tail_.clear();
     }
@@ -159,7 +151,7 @@ bool RootEndCheck::certainlySound() const {
     const std::string_view tail = std::string_view(tail_).substr(2 + root_.size());
     const size_t close = tail.find('>');
     if (close == std::string_view::npos ||
-        !std::all_of(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(close), isSpace)) {
+        !std::all_of(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(close), isXmlSpace)) {
         return false;
     }
     return onlyMiscellany(tail.substr(close + 1));
@@ -188,7 +180,7 @@ std::string rootEndFault(const Package& package, const std::string& part) {
         },
         [&](std::string_view text) {
             if (closed && fault.empty() &&
-                !std::all_of(text.begin(), text.end(), [](char c) { return isSpace(c); })) {
+                !std::all_of(text.begin(), text.end(), [](char c) { return isXmlSpace(c); })) {
                 fault = "is not well-formed XML (it has text outside its root element)";
             }
         });

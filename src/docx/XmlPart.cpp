@@ -1,6 +1,7 @@
 #include "docx/XmlPart.h"
 
 #include "core/Error.h"
+#include "docx/XmlScanner.h"
 
 namespace folioset::docx {
 
@@ -17,13 +18,9 @@ class StringWriter : public pugi::xml_writer {
     std::string& out_;
 };
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool allSpace(std::string_view text) {
     for (char c : text) {
-        if (!isSpace(c)) {
+        if (!isXmlSpace(c)) {
             return false;
         }
     }
@@ -35,7 +32,7 @@ bool allSpace(std::string_view text) {
 size_t rootElementStart(std::string_view s) {
     size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (i < s.size()) {
-        if (isSpace(s[i])) {
+        if (isXmlSpace(s[i])) {
             ++i;
             continue;
         }
@@ -137,7 +134,7 @@ std::unique_ptr<XmlPart> XmlPart::parse(std::string_view bytes, const std::strin
     // The parser drops text after the root element without a word; the bytes still show it.
     if (result.encoding == pugi::encoding_utf8) {
         size_t end = bytes.size();
-        while (end > 0 && isSpace(bytes[end - 1])) {
+        while (end > 0 && isXmlSpace(bytes[end - 1])) {
             --end;
         }
         if (end > 0 && bytes[end - 1] != '>') {
@@ -160,7 +157,7 @@ std::unique_ptr<XmlPart> XmlPart::parse(std::string_view bytes, const std::strin
     if (part->rawProlog_) {
         part->prolog_.assign(bytes.substr(0, start));
         size_t end = bytes.size();
-        while (end > start && isSpace(bytes[end - 1])) {
+        while (end > start && isXmlSpace(bytes[end - 1])) {
             --end;
         }
         part->epilog_.assign(bytes.substr(end));

@@ -10,14 +10,12 @@
 
 #include <pugixml.hpp>
 
+#include "docx/Limits.h"
+
 namespace folioset::docx {
 
 // Whitespace-only text is content in WordprocessingML (<w:t xml:space="preserve"> </w:t>).
 inline constexpr unsigned int xmlParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
-
-// How deep elements may nest in a part. Real documents stay below 40 levels; the limit keeps
-// every walk over a tree, recursive or not, within a bounded stack and time.
-inline constexpr std::size_t maxXmlDepth = 1000;
 
 // Why a parsed part cannot be taken as one XML document, or empty when it can: a document type
 // declaration (Word refuses them in its packages), text or a second element beside the root

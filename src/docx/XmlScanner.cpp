@@ -4,10 +4,6 @@ namespace folioset::docx {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 size_t after(std::string_view s, size_t from, std::string_view terminator) {
     const size_t at = s.find(terminator, from);
     return at == std::string_view::npos ? at : at + terminator.size();
@@ -35,29 +31,29 @@ size_t tagEnd(std::string_view s, size_t from) {
 std::vector<std::pair<std::string_view, std::string_view>> tagAttributes(std::string_view tag) {
     std::vector<std::pair<std::string_view, std::string_view>> out;
     size_t i = 1;
-    while (i < tag.size() && !isSpace(tag[i]) && tag[i] != '/' && tag[i] != '>') {
+    while (i < tag.size() && !isXmlSpace(tag[i]) && tag[i] != '/' && tag[i] != '>') {
         ++i;
     }
     for (;;) {
-        while (i < tag.size() && isSpace(tag[i])) {
+        while (i < tag.size() && isXmlSpace(tag[i])) {
             ++i;
         }
         if (i >= tag.size() || tag[i] == '/' || tag[i] == '>') {
             return out;
         }
         const size_t nameStart = i;
-        while (i < tag.size() && !isSpace(tag[i]) && tag[i] != '=' && tag[i] != '>') {
+        while (i < tag.size() && !isXmlSpace(tag[i]) && tag[i] != '=' && tag[i] != '>') {
             ++i;
         }
         const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < tag.size() && isSpace(tag[i])) {
+        while (i < tag.size() && isXmlSpace(tag[i])) {
             ++i;
         }
         if (i >= tag.size() || tag[i] != '=') {
             return out;
         }
         ++i;
-        while (i < tag.size() && isSpace(tag[i])) {
+        while (i < tag.size() && isXmlSpace(tag[i])) {
             ++i;
         }
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
@@ -162,7 +158,7 @@ bool XmlScanner::step() {
             tag.kind = XmlTag::Kind::Empty;
         }
         size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && !isSpace(text[nameEnd]) && text[nameEnd] != '/' &&
+        while (nameEnd < text.size() && !isXmlSpace(text[nameEnd]) && text[nameEnd] != '/' &&
                text[nameEnd] != '>') {
             ++nameEnd;
         }

@@ -13,6 +13,11 @@
 
 namespace folioset::docx {
 
+// The four characters XML takes for whitespace between tags and attributes.
+constexpr bool isXmlSpace(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 struct XmlTag {
     enum class Kind { Start, Empty, End };
     Kind kind = Kind::Start;

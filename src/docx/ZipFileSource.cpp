@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +17,8 @@ constexpr std::size_t bufferSize = std::size_t{256} << 10;
 
 class FileSource {
   public:
-    explicit FileSource(int fd) : fd_(fd) { zip_error_init(&error_); }
-    ~FileSource() {
-        close(fd_);
-        zip_error_fini(&error_);
-    }
+    explicit FileSource(core::UniqueFd fd) : fd_(std::move(fd)) { zip_error_init(&error_); }
+    ~FileSource() { zip_error_fini(&error_); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
@@ -67,7 +65,7 @@ class FileSource {
   private:
     zip_int64_t stat(zip_stat_t* st) {
         struct stat status {};
-        if (fstat(fd_, &status) != 0) {
+        if (fstat(fd_.get(), &status) != 0) {
             zip_error_set(&error_, ZIP_ER_READ, errno);
             return -1;
         }
@@ -83,7 +81,8 @@ class FileSource {
     zip_int64_t readAt(char* out, std::size_t length, zip_uint64_t at) {
         std::size_t done = 0;
         while (done < length) {
-            const ssize_t n = pread(fd_, out + done, length - done, static_cast<off_t>(at + done));
+            const ssize_t n =
+                pread(fd_.get(), out + done, length - done, static_cast<off_t>(at + done));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -127,7 +126,7 @@ class FileSource {
         return static_cast<zip_int64_t>(n);
     }
 
-    int fd_;
+    core::UniqueFd fd_;
     zip_error_t error_;
     zip_uint64_t size_ = 0;
     zip_uint64_t position_ = 0;
@@ -138,8 +137,8 @@ class FileSource {
 
 } // namespace
 
-zip_t* openZipFile(int fd, zip_error_t* error) {
-    auto* file = new FileSource(fd);
+zip_t* openZipFile(core::UniqueFd fd, zip_error_t* error) {
+    auto* file = new FileSource(std::move(fd));
     zip_source_t* source = zip_source_function_create(&FileSource::callback, file, error);
     if (source == nullptr) {
         delete file;

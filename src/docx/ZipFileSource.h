@@ -6,10 +6,12 @@
 
 #include <zip.h>
 
+#include "core/UniqueFd.h"
+
 namespace folioset::docx {
 
-// The archive in the file open at `fd`, read-only. The descriptor is owned from here on (closed
-// with the archive, or at once on failure); null with `error` set when libzip refuses the file.
-zip_t* openZipFile(int fd, zip_error_t* error);
+// The archive in the file open at `fd`, read-only, which keeps the descriptor until it is
+// discarded (on failure it is closed at once); null with `error` set when libzip refuses the file.
+zip_t* openZipFile(core::UniqueFd fd, zip_error_t* error);
 
 } // namespace folioset::docx

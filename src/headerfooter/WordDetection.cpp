@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "core/Ascii.h"
 #include "headerfooter/OpenElsewhere.h"
 #include "office/ProfileName.h"
 
@@ -24,14 +25,6 @@ constexpr std::array<std::string_view, 7> kWordProcessorNames = {
     "soffice.exe",    // LibreOffice for Windows under Wine
 };
 
-std::string toLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
-}
-
 // Wine programs carry Windows paths, so both separators end a folder name.
 std::string_view baseName(std::string_view path) {
     const auto slash = path.find_last_of("/\\");
@@ -39,13 +32,13 @@ std::string_view baseName(std::string_view path) {
 }
 
 bool isKnownName(std::string_view name) {
-    const std::string lower = toLower(name);
+    const std::string lower = core::asciiLowercase(name);
     return std::find(kWordProcessorNames.begin(), kWordProcessorNames.end(), lower) !=
            kWordProcessorNames.end();
 }
 
 bool isWineLoader(std::string_view name) {
-    return toLower(name).starts_with("wine");
+    return core::asciiLowercase(name).starts_with("wine");
 }
 
 // Another user's office holds none of this user's documents open, and a process that has ended
@@ -56,10 +49,11 @@ bool isLiveProcessOfThisUser(const ProcessInfo& process) {
 
 // What the user knows the program by.
 std::string productName(const ProcessInfo& process) {
-    const std::string comm = toLower(process.comm);
-    std::string program = process.args.empty() ? comm : toLower(baseName(process.args[0]));
+    const std::string comm = core::asciiLowercase(process.comm);
+    std::string program =
+        process.args.empty() ? comm : core::asciiLowercase(baseName(process.args[0]));
     if (isWineLoader(program) && process.args.size() > 1) {
-        program = toLower(baseName(process.args[1]));
+        program = core::asciiLowercase(baseName(process.args[1]));
     }
     for (const std::string& name : {comm, program}) {
         if (name == "soffice.bin" || name == "soffice.exe") {

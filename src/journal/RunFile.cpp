@@ -1,6 +1,7 @@
 #include "journal/RunFile.h"
 
 #include "core/FileBytes.h"
+#include "core/UniqueFd.h"
 #include "journal/Numbers.h"
 
 #include <algorithm>
@@ -153,20 +154,18 @@ std::string encodeUndone(std::string_view note) {
 }
 
 std::optional<RunRecords> readRun(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const core::UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!fd || fstat(fd.get(), &status) != 0) {
         return std::nullopt;
     }
-    struct stat status {};
-    fstat(fd, &status);
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
 
     // The head is a few short lines.
     std::string head;
-    const bool headRead = core::readAt(fd, head, 0, std::min<std::uint64_t>(fileSize, 65536));
+    const bool headRead = core::readAt(fd.get(), head, 0, std::min<std::uint64_t>(fileSize, 65536));
     const std::size_t headEnd = head.find("\n\n");
     if (!headRead || !head.starts_with(kMagic) || headEnd == std::string::npos) {
-        close(fd);
         return std::nullopt;
     }
     RunRecords run;
@@ -197,7 +196,7 @@ std::optional<RunRecords> readRun(const std::string& file) {
     constexpr std::uint64_t kRecordStart = 4200;
     std::string buffer;
     while (at < fileSize) {
-        if (!core::readAt(fd, buffer, at, std::min(kRecordStart, fileSize - at))) {
+        if (!core::readAt(fd.get(), buffer, at, std::min(kRecordStart, fileSize - at))) {
             break;
         }
         const std::size_t got = buffer.size();
@@ -244,7 +243,6 @@ std::optional<RunRecords> readRun(const std::string& file) {
         }
         at = payloadAt + size;
     }
-    close(fd);
     run.info.documents = static_cast<int>(run.entries.size());
     return run;
 }
@@ -311,33 +309,11 @@ void pruneRuns(const std::string& stateFolder, int keep, std::time_t now) {
 }
 
 std::optional<HeldRun> HeldRun::tryHold(const std::string& file, int flags) {
-    const int fd = open(file.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    core::UniqueFd fd(open(file.c_str(), flags | O_CLOEXEC, 0600));
+    if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         return std::nullopt;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return std::nullopt;
-    }
-    return HeldRun(fd);
-}
-
-HeldRun::HeldRun(HeldRun&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-HeldRun& HeldRun::operator=(HeldRun&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-HeldRun::~HeldRun() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
+    return HeldRun(std::move(fd));
 }
 
 } // namespace folioset::journal

@@ -19,7 +19,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "core/UniqueFd.h"
 
 namespace folioset::journal {
 
@@ -98,16 +101,11 @@ class HeldRun {
     // Nothing when another process holds it, or it cannot be opened for `flags` (O_RDONLY,
     // O_WRONLY | O_APPEND, ...; with O_CREAT, it is made the user's alone).
     static std::optional<HeldRun> tryHold(const std::string& file, int flags);
-    HeldRun(HeldRun&& other) noexcept;
-    HeldRun& operator=(HeldRun&& other) noexcept;
-    HeldRun(const HeldRun&) = delete;
-    HeldRun& operator=(const HeldRun&) = delete;
-    ~HeldRun();
-    int fd() const noexcept { return fd_; }
+    int fd() const noexcept { return fd_.get(); }
 
   private:
-    explicit HeldRun(int fd) noexcept : fd_(fd) {}
-    int fd_ = -1;
+    explicit HeldRun(core::UniqueFd fd) noexcept : fd_(std::move(fd)) {}
+    core::UniqueFd fd_;
 };
 
 } // namespace folioset::journal

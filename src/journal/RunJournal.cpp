@@ -1,6 +1,7 @@
 #include "journal/RunJournal.h"
 
 #include "core/FileBytes.h"
+#include "core/UniqueFd.h"
 #include "docx/DurableReplace.h"
 #include "journal/ContentDelta.h"
 
@@ -45,12 +46,10 @@ int makeFolders(const std::string& folder) {
     return 0;
 }
 
-void flushFolderOf(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+// The errno of flushing `folder`, or 0.
+int flushFolder(const std::string& folder) {
+    const core::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return !fd || fsync(fd.get()) != 0 ? errno : 0;
 }
 
 Kept compress(const std::string& path, const std::string& old, const std::string& now,
@@ -203,8 +202,13 @@ void RunJournal::flush() {
         throw failure(file_, errno);
     }
     if (nameToFlush_) {
-        flushFolderOf(runsFolder(stateFolder_));
-        flushFolderOf(stateFolder_);
+        // The run file's name is durable only once its folders are: no document is replaced
+        // before its way back can be found after a crash.
+        for (const std::string& folder : {runsFolder(stateFolder_), stateFolder_}) {
+            if (const int err = flushFolder(folder); err != 0) {
+                throw failure(folder, err);
+            }
+        }
         nameToFlush_ = false;
     }
 }

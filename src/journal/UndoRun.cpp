@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/FileBytes.h"
+#include "core/UniqueFd.h"
 #include "docx/DurableReplace.h"
 #include "journal/ContentDelta.h"
 #include "journal/RunFile.h"
@@ -27,27 +28,11 @@ std::optional<std::string> readAll(int fd, std::uint64_t size, std::uint64_t off
                                                    : std::nullopt;
 }
 
-class OpenFile {
-  public:
-    explicit OpenFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    int fd() const noexcept { return fd_; }
-
-  private:
-    int fd_;
-};
-
 UndoStep putBack(const JournalEntry& entry, int journal) {
     UndoStep step{entry.path, UndoOutcome::LeftAlone, {}};
-    const OpenFile file(entry.path);
+    const core::UniqueFd file(open(entry.path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (file.fd() < 0 || fstat(file.fd(), &status) != 0) {
+    if (!file || fstat(file.get(), &status) != 0) {
         step.reason = errno == ENOENT || errno == ENOTDIR
                           ? "it is no longer there (moved or deleted since the run), so nothing "
                             "was put back"
@@ -57,7 +42,7 @@ UndoStep putBack(const JournalEntry& entry, int journal) {
     }
     const auto size = static_cast<std::uint64_t>(status.st_size);
     const std::optional<std::string> current =
-        S_ISREG(status.st_mode) ? readAll(file.fd(), size) : std::nullopt;
+        S_ISREG(status.st_mode) ? readAll(file.get(), size) : std::nullopt;
     if (!current) {
         step.reason = "it cannot be read, so it is left as it is";
         return step;

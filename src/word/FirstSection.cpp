@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "docx/ContentTypes.h"
+#include "docx/Limits.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "docx/RootEnd.h"
@@ -252,9 +253,9 @@ void checkStory(const docx::Package& package, StoryKind kind, const docx::Relati
             damaged("part " + *stored + " is also related to the main text as " + other.type);
         }
     }
-    if (package.partSize(*stored) > maxStoryPartSize) {
+    if (package.partSize(*stored) > docx::maxStoryPartSize) {
         throw Error(package.path(), "the " + kindText + " part " + *stored + " is larger than " +
-                                        std::to_string(maxStoryPartSize >> 20) +
+                                        std::to_string(docx::maxStoryPartSize >> 20) +
                                         " MB, far beyond any real " + kindText +
                                         ", so the document is not edited");
     }

@@ -23,10 +23,6 @@ namespace folioset::word {
 
 enum class StoryKind { Header, Footer };
 
-// The largest header or footer part edited or copied: far beyond any real one, it bounds the
-// memory a document can make an edit take.
-inline constexpr std::uint64_t maxStoryPartSize = std::uint64_t{32} << 20;
-
 class FirstSection {
   public:
     // Raises Error when the main document has no body or more than one.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "docx/Limits.h"
 #include "docx/Namespaces.h"
 #include "docx/Package.h"
 #include "docx/RootEnd.h"
@@ -20,19 +21,14 @@ namespace folioset::word::detail {
 namespace {
 
 namespace ns = docx::ns;
+using docx::isXmlSpace;
 
 // Bytes kept before the current chunk: enough for the siblings of a w:sectPr inside w:pPr.
 constexpr size_t kKeepBehind = 1 << 16;
-// Section properties are a few hundred bytes; anything longer is left to the full scan.
-constexpr size_t kLongestCapture = 1 << 22;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 bool isNameChar(char c) {
-    return !isSpace(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' && c != '\'' &&
-           c != '!' && c != '?';
+    return !isXmlSpace(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' &&
+           c != '\'' && c != '!' && c != '?';
 }
 
 using docx::tagEnd;
@@ -152,7 +148,7 @@ class Search {
         }
         if (state_ == State::Capturing) {
             capture();
-            if (state_ == State::Capturing && buffer_.size() > kLongestCapture) {
+            if (state_ == State::Capturing && buffer_.size() > docx::maxSectionCapture) {
                 state_ = State::GaveUp;
             }
         }
@@ -189,7 +185,7 @@ class Search {
         const std::string_view s = buffer_;
         size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         for (;;) {
-            while (i < s.size() && isSpace(s[i])) {
+            while (i < s.size() && isXmlSpace(s[i])) {
                 ++i;
             }
             if (i >= s.size()) {
@@ -316,7 +312,7 @@ class Search {
                 }
                 prefix = s.substr(nameStart, i - nameStart);
             }
-            while (i < s.size() && isSpace(s[i])) {
+            while (i < s.size() && isXmlSpace(s[i])) {
                 ++i;
             }
             if (i + 1 >= s.size()) {
@@ -328,7 +324,7 @@ class Search {
                 continue; // not an attribute
             }
             ++i;
-            while (i < s.size() && isSpace(s[i])) {
+            while (i < s.size() && isXmlSpace(s[i])) {
                 ++i;
             }
             if (i >= s.size()) {
@@ -504,7 +500,7 @@ class Search {
     void close() {
         const std::string_view s = buffer_;
         while (captureAt_ < s.size()) {
-            if (isSpace(s[captureAt_])) {
+            if (isXmlSpace(s[captureAt_])) {
                 ++captureAt_;
                 continue;
             }

@@ -1,23 +1,19 @@
 #include "word/TemporaryFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 #include "core/Error.h"
+#include "core/TemporaryFolder.h"
 
 namespace folioset::word {
 
 TemporaryFolder::TemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/folioset-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        throw Error(pattern, "a temporary folder cannot be made; check that the temporary "
-                             "folder exists and is writable");
+    const std::string parent = core::temporaryFolder();
+    path_ = core::makePrivateFolder(parent, "folioset-");
+    if (path_.empty()) {
+        throw Error(parent, "a temporary folder cannot be made; check that the temporary "
+                            "folder exists and is writable");
     }
-    path_ = name.data();
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -1,11 +1,11 @@
 #include "word/transfer/DefinitionsImport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <set>
 
+#include "core/Ascii.h"
 #include "docx/ContentTypes.h"
 #include "docx/Package.h"
 #include "word/transfer/DefinitionRefs.h"
@@ -20,17 +20,10 @@ namespace {
 
 using Index = std::map<std::string, pugi::xml_node, std::less<>>;
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // A style is known by its name; one without a name by its id.
 std::string styleKey(pugi::xml_node style) {
     const std::string_view name = childVal(style, "name");
-    return lower(name.empty() ? wAttribute(style, "styleId").value() : name);
+    return core::asciiLowercase(name.empty() ? wAttribute(style, "styleId").value() : name);
 }
 
 // The styles or numbering part of `target`, created empty (root `rootName`) when it has none.
@@ -114,7 +107,7 @@ class Selection {
             if (isW(s, "style")) {
                 const std::string id = wAttribute(s, "styleId").value();
                 targetByName_.emplace(styleKey(s), id);
-                targetIds_.insert(lower(id));
+                targetIds_.insert(core::asciiLowercase(id));
             }
         }
     }
@@ -155,10 +148,10 @@ class Selection {
         }
         const std::string base = found->first.empty() ? "Style" : found->first;
         std::string fresh = base;
-        for (int n = 1; targetIds_.count(lower(fresh)) != 0; ++n) {
+        for (int n = 1; targetIds_.count(core::asciiLowercase(fresh)) != 0; ++n) {
             fresh = base + std::to_string(n);
         }
-        targetIds_.insert(lower(fresh));
+        targetIds_.insert(core::asciiLowercase(fresh));
         targetByName_.emplace(key, fresh);
         styleMap[found->first] = fresh;
         stylesToAdd.insert(found->second);

@@ -1,6 +1,5 @@
 #include "word/transfer/PartImport.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
@@ -8,23 +7,13 @@
 
 #include <pugixml.hpp>
 
+#include "core/Ascii.h"
 #include "docx/Package.h"
 #include "word/transfer/FlavorTranslation.h"
 
 namespace folioset::word::transfer {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return lower(a) == lower(b);
-}
 
 struct NameParts {
     std::string stem;
@@ -79,7 +68,7 @@ std::string guessContentType(std::string_view extension) {
         {"xml", "application/xml"},
         {"bin", "application/vnd.openxmlformats-officedocument.oleObject"},
     }};
-    const std::string ext = lower(extension);
+    const std::string ext = core::asciiLowercase(extension);
     for (const auto& [e, type] : known) {
         if (e == ext) {
             return std::string(type);
@@ -105,7 +94,7 @@ void registerType(docx::Package& target, const std::string& name, const std::str
             types.addDefault(extension, type);
             return;
         }
-        if (lower(existing) == lower(type)) {
+        if (core::equalIgnoringAsciiCase(existing, type)) {
             return;
         }
     }
@@ -150,7 +139,8 @@ std::vector<std::string> importParts(docx::Package& target, const CopiedStory& c
             const std::optional<std::string> same = part.stored
                                                         ? target.findPartWithBytes(*part.stored)
                                                         : target.findPartWithBytes(bytes);
-            if (same && lower(target.contentTypes().typeOf(*same)) == lower(part.contentType)) {
+            if (same && core::equalIgnoringAsciiCase(target.contentTypes().typeOf(*same),
+                                                     part.contentType)) {
                 names[i] = *same;
                 continue;
             }
@@ -192,7 +182,8 @@ std::map<std::string, std::string> importLinks(docx::Package& target, const std:
             }
             const bool same = link.external
                                   ? r.target == link.externalTarget
-                                  : sameName(rels.resolve(r).value_or(""), partNames[link.part]);
+                                  : core::equalIgnoringAsciiCase(rels.resolve(r).value_or(""),
+                                                                 partNames[link.part]);
             if (same) {
                 id = r.id;
                 break;
