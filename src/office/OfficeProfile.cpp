@@ -19,6 +19,7 @@
 #include "core/Error.h"
 #include "core/TemporaryFolder.h"
 #include "office/ProfileName.h"
+#include "office/ProfileTemplate.h"
 
 namespace folioset::office {
 
@@ -178,7 +179,12 @@ int removeStaleProfiles(const std::string& folder) {
     return removed;
 }
 
-OfficeProfile::OfficeProfile(const std::string& folder) {
+const std::string& profileSettings() {
+    static const std::string settings = kRegistry;
+    return settings;
+}
+
+OfficeProfile::OfficeProfile(const std::string& folder, const ProfileTemplate* prepared) {
     const std::string parent = folder.empty() ? core::temporaryFolder() : folder;
     removeStaleProfiles(parent);
     removeStalePipes(kPipeFolder);
@@ -189,16 +195,28 @@ OfficeProfile::OfficeProfile(const std::string& folder) {
     }
     lock_ = lockProfile(path_);
     std::error_code error;
-    fs::create_directories(path_ + "/user", error);
+    if (prepared != nullptr && !prepared->copyInto(userPath())) {
+        // A template half read (another run replacing it) is no template: the office lays the
+        // profile out itself.
+        fs::remove_all(userPath(), error);
+        error.clear();
+    }
+    fs::create_directories(userPath(), error);
     for (const std::string& own : {temporaryPath(), documentsPath()}) {
         if (!error) {
             fs::create_directory(own, error);
         }
     }
-    std::ofstream registry(path_ + "/user/registrymodifications.xcu");
-    registry << kRegistry;
-    registry.close();
-    if (lock_ < 0 || error || !registry) {
+    // A prepared profile carries these settings, with what the office added to them.
+    const std::string settingsFile = userPath() + "/registrymodifications.xcu";
+    bool written = fs::exists(settingsFile, error);
+    if (!written && !error) {
+        std::ofstream registry(settingsFile);
+        registry << kRegistry;
+        registry.close();
+        written = static_cast<bool>(registry);
+    }
+    if (lock_ < 0 || error || !written) {
         discard(path_, lock_);
         throw Error(path_, "LibreOffice's profile folder cannot be prepared; check that the "
                            "temporary folder is writable and not full");

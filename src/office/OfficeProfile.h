@@ -8,17 +8,25 @@
 
 namespace folioset::office {
 
+class ProfileTemplate;
+
+// The settings every profile of Folioset's offices starts with (registrymodifications.xcu).
+const std::string& profileSettings();
+
 class OfficeProfile {
   public:
     // Makes a new profile folder in `folder` ($TMPDIR or /tmp when empty), after removing the
-    // stale ones there.
-    explicit OfficeProfile(const std::string& folder = {});
+    // stale ones there, from the prepared template when there is one.
+    explicit OfficeProfile(const std::string& folder = {},
+                           const ProfileTemplate* prepared = nullptr);
     // Removes the folder.
     ~OfficeProfile();
     OfficeProfile(const OfficeProfile&) = delete;
     OfficeProfile& operator=(const OfficeProfile&) = delete;
 
     const std::string& path() const { return path_; }
+    // The office's own part of the profile.
+    std::string userPath() const { return path_ + "/user"; }
     // Where the office keeps its temporary files, and where it reads private copies of the
     // documents: both go with the profile.
     std::string temporaryPath() const { return path_ + "/tmp"; }

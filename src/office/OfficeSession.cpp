@@ -110,6 +110,11 @@ OfficeSettings OfficeSettings::fromEnvironment() {
             settings.timeLimit = std::chrono::seconds(seconds);
         }
     }
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+        settings.templateFolder = std::string(cache) + "/folioset";
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        settings.templateFolder = std::string(home) + "/.cache/folioset";
+    }
     return settings;
 }
 
@@ -118,7 +123,8 @@ bool officeInstalled(const OfficeSettings& settings) {
 }
 
 OfficeSession::OfficeSession(OfficeSettings settings)
-    : settings_(std::move(settings)), watchdog_([this] { watch(); }) {}
+    : settings_(std::move(settings)), template_(settings_, profileSettings()),
+      watchdog_([this] { watch(); }) {}
 
 OfficeSession::~OfficeSession() {
     {
@@ -190,7 +196,7 @@ void OfficeSession::start(const std::string& path) {
     }
     const auto began = std::chrono::steady_clock::now();
     if (!profile_) {
-        profile_.emplace();
+        profile_.emplace(std::string(), &template_);
     }
     uno::Reference<uno::XComponentContext> local;
     try {
@@ -208,6 +214,7 @@ void OfficeSession::start(const std::string& path) {
     for (int attempt = 0; attempt < 3 && !remote.is(); ++attempt) {
         process = std::make_unique<OfficeProcess>(settings_.program, profile_->path(),
                                                   profile_->temporaryPath());
+        ++processStarts_;
         const std::string url =
             "uno:pipe,name=" + process->pipeName() + ";urp;StarOffice.ComponentContext";
         int status = 0;
@@ -219,9 +226,14 @@ void OfficeSession::start(const std::string& path) {
                 std::this_thread::sleep_for(50ms);
             }
         }
-        if (!remote.is() && !(process->exited(&status) && WIFEXITED(status) &&
-                              WEXITSTATUS(status) == kRestartRequested)) {
+        const bool restart = !remote.is() && process->exited(&status) && WIFEXITED(status) &&
+                             WEXITSTATUS(status) == kRestartRequested;
+        if (!remote.is() && !restart) {
             break;
+        }
+        if (restart) {
+            // The office has laid the profile out and exited: the next run starts from a copy.
+            template_.keep(profile_->userPath());
         }
     }
     if (!remote.is()) {

@@ -19,6 +19,7 @@
 #include "office/OfficeProcess.h"
 #include "office/OfficeProfile.h"
 #include "office/OfficeSettings.h"
+#include "office/ProfileTemplate.h"
 #include "office/Uno.h"
 
 namespace folioset::office {
@@ -57,6 +58,9 @@ class OfficeSession {
 
     // How many offices were started, and the time they took to answer.
     int startCount() const { return startCount_; }
+    // How many office processes were started for them: one per office when the prepared
+    // profile serves, two when the office had to lay a new profile out first.
+    int processStarts() const { return processStarts_; }
     std::chrono::duration<double> startTime() const { return startTime_; }
     // The running office's process, or -1.
     pid_t officePid() const { return process_ ? process_->pid() : -1; }
@@ -71,6 +75,7 @@ class OfficeSession {
     void watch();
 
     OfficeSettings settings_;
+    ProfileTemplate template_;
     std::optional<OfficeProfile> profile_;
     std::unique_ptr<OfficeProcess> process_;
     uno::Reference<css::frame::XDesktop2> desktop_;
@@ -78,6 +83,7 @@ class OfficeSession {
     std::map<uno::XInterface*, std::string> copies_;
     int copyCount_ = 0;
     int startCount_ = 0;
+    int processStarts_ = 0;
     std::chrono::duration<double> startTime_{0};
 
     std::mutex mutex_;

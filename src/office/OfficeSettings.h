@@ -12,9 +12,11 @@ struct OfficeSettings {
     std::string program = "/usr/lib/libreoffice/program/soffice.bin";
     // A document that takes longer is failed and the office restarted.
     std::chrono::seconds timeLimit{120};
+    // Where a prepared profile is kept between runs (office/ProfileTemplate.h); none when empty.
+    std::string templateFolder;
 
     // FOLIOSET_OFFICE names another program, FOLIOSET_OFFICE_TIME_LIMIT another limit in
-    // seconds.
+    // seconds; the prepared profile is kept in $XDG_CACHE_HOME/folioset (~/.cache/folioset).
     static OfficeSettings fromEnvironment();
 };
 

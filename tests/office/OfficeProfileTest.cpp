@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,8 +16,11 @@
 #include <unistd.h>
 
 #include "office/OfficeProfile.h"
+#include "office/OfficeSession.h"
+#include "office/OfficeSettings.h"
 #include "office/ProfileName.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace folioset::testing {
 namespace {
@@ -135,6 +139,34 @@ TEST(OfficePipes, StaleSocketsOfEndedRunsAreRemoved) {
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(users));
     EXPECT_TRUE(fs::exists(notSocket));
+}
+
+// A new profile's first start ends with a request to start again; the prepared profile a run
+// keeps (only once that office has exited) lets the next run's office serve at its first start.
+TEST(OfficeProfileTemplate, TheNextRunsOfficeStartsOnce) {
+    const TempDir cache;
+    const TempDir dir;
+    const std::string document = dir.file("letter.rtf");
+    fs::copy_file(documentPath("legacy/tika__testRTF.rtf"), document);
+    office::OfficeSettings settings;
+    settings.templateFolder = (cache.path() / "folioset").string();
+    const auto openOnce = [&] {
+        office::OfficeSession session(settings);
+        session.guard(document, [&] { session.close(session.load(document)); });
+        return session.processStarts();
+    };
+
+    EXPECT_EQ(openOnce(), 2);
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(settings.templateFolder)) {
+        kept.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_TRUE(kept[0].starts_with("office-profile-")) << kept[0];
+    EXPECT_FALSE(fs::exists(fs::path(settings.templateFolder) / kept[0] / ".lock"));
+
+    EXPECT_EQ(openOnce(), 1);
+    EXPECT_EQ(openOnce(), 1);
 }
 
 } // namespace
