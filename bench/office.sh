@@ -39,7 +39,7 @@ mkdir -p "$work/one"
 cp "$root/tests/data/legacy/header-field.doc" "$work/one/one.doc"
 chmod u+w "$work/one/one.doc"
 
-printf '%d documents of each format; every document is opened and saved twice (header, footer)\n' "$count"
+printf '%d documents of each format; each is loaded and stored once (header and footer together)\n' "$count"
 docx=$(run "$work"/docx/*)
 printf '%-52s %7.3f s per document\n' ".docx engine (docx4j__header-simple-plus-image.docx)" "$(calc "$docx / $count")"
 one=$(run "$work/one/one.doc")
@@ -52,3 +52,37 @@ for format in doc rtf odt; do
 done
 printf '%-52s %7.3f s once per run\n' "LibreOffice start (a run of one .doc, less one document)" \
     "$(calc "$one - $doc_per")"
+
+# Side by side with the floor: the same edit written by hand over python3-uno with one office
+# (bench/uno_edit.py: no private copy, no durable replace, no fsync, no journal), on the same
+# copies, whole runs with the office's start-up. 24 .doc, 8 .rtf and 8 .odt by default.
+uno_script=$root/bench/uno_edit.py
+if /usr/bin/python3 -c 'import uno' 2>/dev/null; then
+    mixed=$work/mixed
+    mkdir -p "$mixed"
+    n_doc=${FOLIOSET_BENCH_MIXED_DOC:-24}
+    n_other=${FOLIOSET_BENCH_MIXED_OTHER:-8}
+    fresh_mixed() {
+        rm -f "$mixed"/*
+        for i in $(seq 1 "$n_doc"); do cp "$root/tests/data/legacy/header-field.doc" "$mixed/d$i.doc"; done
+        for i in $(seq 1 "$n_other"); do
+            cp "$root/tests/data/legacy/tika__testRTF.rtf" "$mixed/r$i.rtf"
+            cp "$root/tests/data/legacy/tika__testFooter.odt" "$mixed/o$i.odt"
+        done
+        chmod u+w "$mixed"/*
+    }
+    fresh_mixed
+    ours=$(run "$mixed"/*)
+    fresh_mixed
+    script=$(/usr/bin/python3 "$uno_script" " | checked" " | page" "$mixed"/* | head -1)
+    printf '%-52s %7.2f s\n' "folioset-cli, $((n_doc + 2 * n_other)) legacy documents, whole run" "$ours"
+    printf '%-52s %7.2f s\n' "python3-uno script, one office, same edit, no fsync" "$script"
+    printf '%-52s %7.2f\n' "ratio folioset-cli / script" "$(calc "$ours / $script")"
+    for format in doc rtf odt; do
+        floor=$(/usr/bin/python3 "$uno_script" --per-document " | checked" " | page" \
+            "$work/$format"/* | tail -1)
+        printf '%-52s %7.3f s per document\n' "LibreOffice's own load + edit + store ($format)" "$floor"
+    done
+else
+    echo "python3-uno is missing (apt-get install python3-uno): no comparison with the script"
+fi
