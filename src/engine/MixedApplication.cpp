@@ -1,6 +1,10 @@
 #include "engine/MixedApplication.h"
 
+#include <algorithm>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "core/Error.h"
@@ -11,6 +15,7 @@
 namespace folioset::engine {
 
 using office::ClosedAtEnd;
+using office::DocumentAhead;
 using office::HeldOfficeDocuments;
 using office::KeptOfficeDocument;
 using office::OfficeDocument;
@@ -39,9 +44,9 @@ class TimedDocument {
 class MixedApplication final : public Application, public Documents {
   public:
     MixedApplication(std::unique_ptr<Application> docx, std::shared_ptr<SharedState> shared,
-                     std::shared_ptr<OfficeSession> session,
+                     std::shared_ptr<OfficeSessions> sessions,
                      std::shared_ptr<HeldOfficeDocuments> held)
-        : docx_(std::move(docx)), shared_(std::move(shared)), session_(std::move(session)),
+        : docx_(std::move(docx)), shared_(std::move(shared)), sessions_(std::move(sessions)),
           held_(std::move(held)) {}
 
     ~MixedApplication() override { quit(); }
@@ -58,12 +63,12 @@ class MixedApplication final : public Application, public Documents {
             active_ = &docx_->documents().open(path);
             return *active_;
         }
-        if (!timed_) {
-            session_->beginDocument();
-            timed_ = true;
-        }
+        const std::shared_ptr<OfficeSession> session = sessions_->now();
+        time(*session);
         officeDocuments_.push_back(
-            std::make_unique<OfficeDocument>(*session_, *shared_, *held_, path));
+            std::make_unique<OfficeDocument>(session, *shared_, *held_, path));
+        // A document held from an earlier step is open in the office that loaded it.
+        time(officeDocuments_.back()->session());
         active_ = officeDocuments_.back().get();
         return *active_;
     }
@@ -93,13 +98,20 @@ class MixedApplication final : public Application, public Documents {
         quit_ = true;
         active_ = nullptr;
         officeDocuments_.clear();
-        if (timed_) {
-            session_->endDocument();
+        for (OfficeSession* session : timed_) {
+            session->endDocument();
         }
         docx_->quit();
     }
 
   private:
+    // The time limit holds from the first open in an office to the end of the work.
+    void time(OfficeSession& session) {
+        if (timed_.insert(&session).second) {
+            session.beginDocument();
+        }
+    }
+
     void requireRunning() const {
         if (quit_) {
             throw Error(lastPath_, "the word processor instance has already quit");
@@ -108,31 +120,58 @@ class MixedApplication final : public Application, public Documents {
 
     std::unique_ptr<Application> docx_;
     std::shared_ptr<SharedState> shared_;
-    std::shared_ptr<OfficeSession> session_;
+    std::shared_ptr<OfficeSessions> sessions_;
     std::shared_ptr<HeldOfficeDocuments> held_;
     std::vector<std::unique_ptr<OfficeDocument>> officeDocuments_;
     Document* active_ = nullptr;
     std::string lastPath_;
-    bool timed_ = false;
+    std::set<OfficeSession*> timed_;
     bool quit_ = false;
 };
 
+// An office takes 265 to 450 MB; a second one is worth its memory only beside a core of its own.
+bool roomForSecondOffice() {
+    if (std::thread::hardware_concurrency() < 2) {
+        return false;
+    }
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    long long kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit) {
+        if (key == "MemAvailable:") {
+            return kilobytes >= 1024LL * 1024;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+int MixedApplicationFactory::officeCount() const {
+    return static_cast<int>(sessions_->sessions.size());
+}
 
 MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> transfer,
                                                  OfficeSettings settings)
     : shared_(std::make_shared<SharedState>()), docx_(shared_), settings_(std::move(settings)),
-      session_(std::make_shared<OfficeSession>(settings_)),
-      officeHeld_(std::make_shared<HeldOfficeDocuments>(session_)) {
+      sessions_(std::make_shared<OfficeSessions>()),
+      officeHeld_(std::make_shared<HeldOfficeDocuments>()) {
+    const int count =
+        settings_.offices == 1 || (settings_.offices == 0 && !roomForSecondOffice()) ? 1 : 2;
+    for (int i = 0; i < count; ++i) {
+        sessions_->sessions.push_back(std::make_shared<OfficeSession>(settings_));
+    }
     shared_->transfer = std::move(transfer);
     // A story copied from a document only the office reads reaches a .docx target through a
     // temporary .docx the office stores.
-    const std::weak_ptr<OfficeSession> weak = session_;
+    const std::weak_ptr<OfficeSessions> weak = sessions_;
     shared_->convertToDocx = [weak](const std::string& source, const std::string& docxPath) {
-        const std::shared_ptr<OfficeSession> session = weak.lock();
-        if (!session) {
+        const std::shared_ptr<OfficeSessions> sessions = weak.lock();
+        if (!sessions) {
             throw Error(source, "the word processor has already quit");
         }
+        const std::shared_ptr<OfficeSession> session = sessions->now();
         const TimedDocument timed(*session);
         session->guard(source, [&] {
             const ClosedAtEnd document(*session, session->load(source));
@@ -143,11 +182,12 @@ MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> 
 }
 
 MixedApplicationFactory::~MixedApplicationFactory() {
+    ahead_.drop();
     shared_->convertToDocx = nullptr;
 }
 
 std::unique_ptr<Application> MixedApplicationFactory::createApplication() {
-    return std::make_unique<MixedApplication>(docx_.createApplication(), shared_, session_,
+    return std::make_unique<MixedApplication>(docx_.createApplication(), shared_, sessions_,
                                               officeHeld_);
 }
 
@@ -160,7 +200,15 @@ void MixedApplicationFactory::holdSaves(const std::string& path) {
         return;
     }
     if (editedThroughOffice(*format)) {
-        officeHeld_->hold(path);
+        // Loaded ahead by the other office: the document's work goes on there.
+        if (std::optional<KeptOfficeDocument> loaded = ahead_.take(path)) {
+            const auto& all = sessions_->sessions;
+            sessions_->current = static_cast<std::size_t>(
+                std::find(all.begin(), all.end(), loaded->session) - all.begin());
+            officeHeld_->keep(path, std::move(*loaded));
+        } else {
+            officeHeld_->hold(path);
+        }
     } else {
         held_.insert(path);
         docx_.holdSaves(path);
@@ -177,9 +225,25 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
     if (!kept) {
         return;
     }
-    const TimedDocument timed(*session_);
-    const ClosedAtEnd document(*session_, kept->component);
-    office::storeDocument(*session_, document.component(), kept->filter, path, kept->opened);
+    const TimedDocument timed(*kept->session);
+    const ClosedAtEnd document(*kept->session, kept->component);
+    office::storeDocument(*kept->session, document.component(), kept->filter, path, kept->opened);
+}
+
+void MixedApplicationFactory::expectNext(const std::string& path) {
+    if (sessions_->sessions.size() < 2 || path.empty()) {
+        ahead_.drop();
+        return;
+    }
+    try {
+        if (!editedThroughOffice(editableFormat(path))) {
+            return;
+        }
+    } catch (const Error&) {
+        // Refused when its turn comes, with its reason.
+        return;
+    }
+    ahead_.load(path, sessions_->sessions[1 - sessions_->current]);
 }
 
 void MixedApplicationFactory::dropHeld(const std::string& path) {
@@ -190,15 +254,23 @@ void MixedApplicationFactory::dropHeld(const std::string& path) {
 }
 
 int MixedApplicationFactory::officeStarts() const {
-    return session_->startCount();
+    int starts = 0;
+    for (const auto& session : sessions_->sessions) {
+        starts += session->startCount();
+    }
+    return starts;
 }
 
 std::chrono::duration<double> MixedApplicationFactory::officeStartTime() const {
-    return session_->startTime();
+    std::chrono::duration<double> time{0};
+    for (const auto& session : sessions_->sessions) {
+        time += session->startTime();
+    }
+    return time;
 }
 
 int MixedApplicationFactory::officePid() const {
-    return session_->officePid();
+    return sessions_->now()->officePid();
 }
 
 } // namespace folioset::engine

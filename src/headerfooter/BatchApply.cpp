@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -54,10 +55,11 @@ void applyFooter(WordOperations& operations, const std::string& path,
 // Both sides of a document, written once: the header's save is held for the footer's step and
 // the result written after it. When either side fails, nothing of the document is written, so
 // a document never keeps one side without the other and a second run never adds a side twice.
-void applyBothSides(WordOperations& operations, const std::string& path,
+void applyBothSides(WordOperations& operations, const std::string& path, const std::string& next,
                     const OptionsSource& options) {
     const HeaderFooterSide header = options.header();
     operations.holdDocument(path);
+    operations.expectNextDocument(next);
     try {
         applyHeader(operations, path, header);
         applyFooter(operations, path, options.footer());
@@ -67,6 +69,42 @@ void applyBothSides(WordOperations& operations, const std::string& path,
     }
     operations.writeHeldDocument(path);
 }
+
+// For each document, whether it may be read before the documents before it are written: it is
+// in the list once, under any of its names (a file is known by its device and inode, a name
+// that cannot be looked up by itself).
+std::vector<bool> readableAhead(const std::vector<std::string>& paths) {
+    std::map<std::pair<dev_t, ino_t>, int> files;
+    std::map<std::string, int> names;
+    std::vector<std::optional<std::pair<dev_t, ino_t>>> keys;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0) {
+            keys.emplace_back(std::pair(status.st_dev, status.st_ino));
+            ++files[*keys.back()];
+        } else {
+            keys.emplace_back();
+            ++names[path];
+        }
+    }
+    std::vector<bool> once;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        once.push_back(keys[i] ? files[*keys[i]] == 1 : names[paths[i]] == 1);
+    }
+    return once;
+}
+
+// Whatever way the run ends, nothing read ahead for it is kept for a later run.
+class NothingAheadOnExit {
+  public:
+    explicit NothingAheadOnExit(WordOperations& operations) : operations_(operations) {}
+    NothingAheadOnExit(const NothingAheadOnExit&) = delete;
+    NothingAheadOnExit& operator=(const NothingAheadOnExit&) = delete;
+    ~NothingAheadOnExit() { operations_.expectNextDocument({}); }
+
+  private:
+    WordOperations& operations_;
+};
 
 // Whatever way the run ends, the window must not be left busy.
 class IdleOnExit {
@@ -216,6 +254,7 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
     ApplyResult result;
     view.setMousePointer(kPointerHourglass);
     IdleOnExit idleOnExit(view);
+    const NothingAheadOnExit nothingAhead(operations);
 
     std::vector<std::string> paths;
     for (int position = 1; position <= documents.count(); ++position) {
@@ -226,6 +265,7 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         return result;
     }
     const int count = documents.count();
+    const std::vector<bool> aheadOnce = readableAhead(paths);
     if (count < 1) {
         view.showMessage(kNoFilesMessage);
         result.outcome = ApplyOutcome::NoFiles;
@@ -248,7 +288,10 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         }
         std::optional<Error> failure;
         try {
-            applyBothSides(operations, path, options);
+            const auto next = static_cast<std::size_t>(position);
+            applyBothSides(operations, path,
+                           next < paths.size() && aheadOnce[next] ? paths[next] : std::string(),
+                           options);
         } catch (const Error& error) {
             failure = error;
         } catch (const std::exception& error) {

@@ -116,6 +116,10 @@ void Word1::holdDocument(const std::string& path) {
     factory_.holdSaves(path);
 }
 
+void Word1::expectNextDocument(const std::string& path) {
+    factory_.expectNext(path);
+}
+
 void Word1::writeHeldDocument(const std::string& path) {
     factory_.writeHeld(path);
 }

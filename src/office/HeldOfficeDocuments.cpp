@@ -6,7 +6,7 @@ namespace folioset::office {
 
 HeldOfficeDocuments::~HeldOfficeDocuments() {
     for (const auto& [path, document] : kept_) {
-        session_->close(document.component);
+        document.session->close(document.component);
     }
 }
 
@@ -29,7 +29,7 @@ std::optional<KeptOfficeDocument> HeldOfficeDocuments::take(const std::string& p
 void HeldOfficeDocuments::release(const std::string& path) {
     holding_.erase(path);
     if (const std::optional<KeptOfficeDocument> document = take(path)) {
-        session_->close(document->component);
+        document->session->close(document->component);
     }
 }
 

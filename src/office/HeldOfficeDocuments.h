@@ -20,6 +20,8 @@ namespace folioset::office {
 class OfficeSession;
 
 struct KeptOfficeDocument {
+    // The office the document is open in.
+    std::shared_ptr<OfficeSession> session;
     uno::Reference<css::lang::XComponent> component;
     // The filter that read it, which stores it back.
     std::string filter;
@@ -29,8 +31,7 @@ struct KeptOfficeDocument {
 
 class HeldOfficeDocuments {
   public:
-    explicit HeldOfficeDocuments(std::shared_ptr<OfficeSession> session)
-        : session_(std::move(session)) {}
+    HeldOfficeDocuments() = default;
     // Closes what is still kept, unstored.
     ~HeldOfficeDocuments();
     HeldOfficeDocuments(const HeldOfficeDocuments&) = delete;
@@ -46,7 +47,6 @@ class HeldOfficeDocuments {
     void release(const std::string& path);
 
   private:
-    std::shared_ptr<OfficeSession> session_;
     std::set<std::string> holding_;
     std::map<std::string, KeptOfficeDocument> kept_;
 };

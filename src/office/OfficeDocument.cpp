@@ -52,40 +52,49 @@ void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComp
         expected);
 }
 
-OfficeDocument::OfficeDocument(OfficeSession& session, word::SharedState& shared,
-                               HeldOfficeDocuments& held, const std::string& path)
-    : session_(session), shared_(shared), held_(held), path_(path) {
-    if (std::optional<KeptOfficeDocument> kept = held_.take(path_)) {
-        component_ = kept->component;
-        filter_ = kept->filter;
-        opened_ = kept->opened;
-        return;
-    }
+KeptOfficeDocument loadChecked(const std::shared_ptr<OfficeSession>& session,
+                               const std::string& path) {
+    KeptOfficeDocument document;
+    document.session = session;
     // The version opened is the one the save may replace.
     struct stat status {};
-    if (stat(path_.c_str(), &status) == 0) {
-        opened_ = docx::identityOf(status);
+    if (stat(path.c_str(), &status) == 0) {
+        document.opened = docx::identityOf(status);
     }
-    session_.guard(path_, [this] {
+    session->guard(path, [&] {
         // Closed again unless it passes every check.
-        ClosedAtEnd loaded(session_, session_.load(path_));
-        filter_ = loadedFilter(loaded.component());
-        if (!savesBackWhatItRead(filter_)) {
-            refuseUnwritableFilter(path_, filter_);
+        ClosedAtEnd loaded(*session, session->load(path));
+        document.filter = loadedFilter(loaded.component());
+        if (!savesBackWhatItRead(document.filter)) {
+            refuseUnwritableFilter(path, document.filter);
         }
         // A page style change needs a text document; a drawing or a spreadsheet has none.
         const uno::Reference<css::text::XTextDocument> text(loaded.component(), uno::UNO_QUERY);
         if (!text.is()) {
-            fail("LibreOffice does not open this file as a text document");
+            throw Error(path, "LibreOffice does not open this file as a text document");
         }
-        refuseOutsideLink(loaded.component(), path_, filter_);
-        component_ = loaded.release();
+        refuseOutsideLink(loaded.component(), path, document.filter);
+        document.component = loaded.release();
     });
+    return document;
+}
+
+OfficeDocument::OfficeDocument(std::shared_ptr<OfficeSession> session, word::SharedState& shared,
+                               HeldOfficeDocuments& held, const std::string& path)
+    : session_(std::move(session)), shared_(shared), held_(held), path_(path) {
+    std::optional<KeptOfficeDocument> kept = held_.take(path_);
+    if (!kept) {
+        kept = loadChecked(session_, path_);
+    }
+    session_ = kept->session;
+    component_ = kept->component;
+    filter_ = kept->filter;
+    opened_ = kept->opened;
 }
 
 OfficeDocument::~OfficeDocument() {
     story_.reset();
-    session_.close(component_);
+    session_->close(component_);
 }
 
 void OfficeDocument::fail(const std::string& reason) const {
@@ -96,7 +105,7 @@ void OfficeDocument::saveAs(const std::string& path) {
     story_.reset();
     if (path == path_ && held_.holding(path_)) {
         // Stored later, once, with the document's next edit.
-        held_.keep(path_, KeptOfficeDocument{component_, filter_, opened_});
+        held_.keep(path_, KeptOfficeDocument{session_, component_, filter_, opened_});
         component_.clear();
         saved_ = true;
         return;
@@ -104,7 +113,7 @@ void OfficeDocument::saveAs(const std::string& path) {
     // The office stores into Folioset's own temporary file, and the bytes go through the same
     // durable replace as a .docx, which keeps the file's mode, owner and attributes and does
     // not overwrite a document another program changed since it was opened.
-    storeDocument(session_, component_, filter_, path,
+    storeDocument(*session_, component_, filter_, path,
                   path == path_ ? opened_ : std::optional<docx::FileIdentity>{});
     saved_ = true;
 }
@@ -113,7 +122,7 @@ void OfficeDocument::setOddAndEvenPagesHeaderFooter(bool on) {
     if (on) {
         fail("turning on different odd and even page headers is not supported");
     }
-    session_.guard(path_, [this] { shareLeftAndRightPages(component_); });
+    session_->guard(path_, [this] { shareLeftAndRightPages(component_); });
 }
 
 void OfficeDocument::setType(int type) {
@@ -131,7 +140,7 @@ void OfficeDocument::setSeekView(int seekView) {
     case word::wdSeekCurrentPageHeader:
     case word::wdSeekCurrentPageFooter:
         story_.reset();
-        session_.guard(path_, [&] {
+        session_->guard(path_, [&] {
             story_.emplace(component_, seekView == word::wdSeekCurrentPageHeader
                                            ? word::StoryKind::Header
                                            : word::StoryKind::Footer);
@@ -147,7 +156,7 @@ void OfficeDocument::inStory(const std::function<void(OfficeStory&)>& work) {
     if (!story_) {
         fail("the main text cannot be edited here; only header and footer stories can");
     }
-    session_.guard(path_, [&] { work(*story_); });
+    session_->guard(path_, [&] { work(*story_); });
 }
 
 void OfficeSelection::wholeStory() {
@@ -198,7 +207,7 @@ void OfficeSelection::paste() {
         // The source is opened in the same office, whatever its format, and its story goes
         // across through the office's own transfer, pictures, fields and formatting with it.
         // What goes wrong in the source is the source's failure, named so.
-        OfficeSession& session = document_.session_;
+        OfficeSession& session = *document_.session_;
         std::optional<ClosedAtEnd> source;
         uno::Reference<css::datatransfer::XTransferable> transferable;
         session.guard(from->path, [&] {

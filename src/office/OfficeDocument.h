@@ -29,6 +29,12 @@ void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComp
                    const std::string& filter, const std::string& path,
                    const std::optional<docx::FileIdentity>& expected);
 
+// Loads the document at `path` into `session` and checks it as every edit needs it: a text
+// document, in a format the office saves back, with no link to a file on disk that its store
+// would take in. Raises Error naming the file otherwise, with nothing left open.
+KeptOfficeDocument loadChecked(const std::shared_ptr<OfficeSession>& session,
+                               const std::string& path);
+
 class OfficeSelection final : public word::Selection {
   public:
     explicit OfficeSelection(OfficeDocument& document) : document_(document) {}
@@ -52,11 +58,14 @@ class OfficeDocument final : public word::Document,
                              public word::Pane,
                              public word::View {
   public:
-    // Loads the document, or continues from the one `held` kept for its path; raises Error
-    // when the office cannot open it or cannot save it back in its own format. A save to its
-    // own path while `held` holds it is kept there instead of stored.
-    OfficeDocument(OfficeSession& session, word::SharedState& shared, HeldOfficeDocuments& held,
-                   const std::string& path);
+    // Loads the document into `session`, or continues from the one `held` kept for its path
+    // (in the office that holds it); raises Error when the office cannot open it or cannot save
+    // it back in its own format. A save to its own path while `held` holds it is kept there
+    // instead of stored.
+    OfficeDocument(std::shared_ptr<OfficeSession> session, word::SharedState& shared,
+                   HeldOfficeDocuments& held, const std::string& path);
+    // The office the document is open in.
+    OfficeSession& session() const { return *session_; }
     ~OfficeDocument() override;
 
     word::PageSetup& pageSetup() override { return *this; }
@@ -81,7 +90,7 @@ class OfficeDocument final : public word::Document,
     void inStory(const std::function<void(OfficeStory&)>& work);
     [[noreturn]] void fail(const std::string& reason) const;
 
-    OfficeSession& session_;
+    std::shared_ptr<OfficeSession> session_;
     word::SharedState& shared_;
     HeldOfficeDocuments& held_;
     std::string path_;

@@ -110,6 +110,9 @@ OfficeSettings OfficeSettings::fromEnvironment() {
             settings.timeLimit = std::chrono::seconds(seconds);
         }
     }
+    if (const char* offices = std::getenv("FOLIOSET_OFFICES"); offices && *offices) {
+        settings.offices = static_cast<int>(std::strtol(offices, nullptr, 10));
+    }
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
         settings.templateFolder = std::string(cache) + "/folioset";
     } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {

@@ -14,9 +14,12 @@ struct OfficeSettings {
     std::chrono::seconds timeLimit{120};
     // Where a prepared profile is kept between runs (office/ProfileTemplate.h); none when empty.
     std::string templateFolder;
+    // How many offices a run may use side by side; 0 lets the machine decide.
+    int offices = 0;
 
     // FOLIOSET_OFFICE names another program, FOLIOSET_OFFICE_TIME_LIMIT another limit in
-    // seconds; the prepared profile is kept in $XDG_CACHE_HOME/folioset (~/.cache/folioset).
+    // seconds, FOLIOSET_OFFICES the number of offices (1 or 2); the prepared profile is kept in
+    // $XDG_CACHE_HOME/folioset (~/.cache/folioset).
     static OfficeSettings fromEnvironment();
 };
 

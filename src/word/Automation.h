@@ -120,6 +120,10 @@ class ApplicationFactory {
     // Raises Error when the write fails; the path is no longer held either way.
     virtual void writeHeld(const std::string& /*path*/) {}
     virtual void dropHeld(const std::string& /*path*/) {}
+    // The document the run opens after the one whose saves it holds now, so that an engine may
+    // read it ahead; it only reads, so a run that stops first leaves it as it was. Empty when
+    // there is none, or it must not be read before the current one is written.
+    virtual void expectNext(const std::string& /*path*/) {}
 };
 
 } // namespace folioset::word

@@ -192,5 +192,47 @@ TEST_F(OfficeBothSidesTest, AFullDiskIsReportedAndLeavesNothingBehind) {
     EXPECT_EQ(listing, (std::vector<std::string>{"fill", "picture.doc"}));
 }
 
+// With two offices the next document is loaded in one while the current one is edited and
+// stored in the other: every document comes out as with one office, replaced in list order, and
+// a run that stops leaves the document loaded ahead as it was.
+TEST_F(OfficeBothSidesTest, TwoOfficesEditInListOrderAndAStopLeavesTheNextAsItWas) {
+    office::OfficeSettings settings = office::OfficeSettings::fromEnvironment();
+    settings.offices = 2;
+    engine::MixedApplicationFactory factory(word::makeDocxStoryTransfer(), settings);
+    ASSERT_EQ(factory.officeCount(), 2);
+    const std::vector<std::string> targets = {
+        copyOf("legacy/picture.doc", "a.doc"), copyOf("legacy/tika__testRTF.rtf", "b.rtf"),
+        copyOf("docx4j__HelloWordOnline.docx", "c.docx"),
+        copyOf("legacy/tika__testFooter.odt", "d.odt"), copyOf("legacy/picture.doc", "e.doc")};
+    const HeaderFooterOptions options{{HeaderFooterAction::Append, " HQX", ""},
+                                      {HeaderFooterAction::Append, " FQX", ""}};
+    const auto run = [&](const std::vector<std::string>& paths, FailureView& view) {
+        headerfooter::Word1 word1(factory, messageBox_, processes_);
+        return headerfooter::BatchApply(word1, PathList(paths), headerfooter::FixedOptions(options),
+                                        view);
+    };
+
+    FailureView view;
+    run(targets, view);
+    EXPECT_THAT(view.messages, ::testing::ElementsAre("Done."));
+    EXPECT_THAT(view.failures, ::testing::IsEmpty());
+    EXPECT_EQ(factory.officeStarts(), 2);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const DocumentReading after = check_->read(target);
+        EXPECT_THAT(after.header, ::testing::EndsWith(" HQX"));
+        EXPECT_THAT(after.footer, ::testing::EndsWith(" FQX"));
+    }
+
+    const std::string refused = copyOf("legacy/encrypted.doc", "f.doc");
+    const std::string next = copyOf("legacy/tika__testRTF.rtf", "g.rtf");
+    const std::string before = readFile(next);
+    FailureView stopped;
+    run({refused, next}, stopped);
+    ASSERT_EQ(stopped.failures.size(), 1U);
+    EXPECT_THAT(stopped.failures[0], HasSubstr("protected by a password"));
+    EXPECT_EQ(readFile(next), before);
+}
+
 } // namespace
 } // namespace folioset::testing
