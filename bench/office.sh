@@ -74,10 +74,14 @@ if /usr/bin/python3 -c 'import uno' 2>/dev/null; then
     fresh_mixed
     ours=$(run "$mixed"/*)
     fresh_mixed
+    one_office=$(FOLIOSET_OFFICES=1 run "$mixed"/*)
+    fresh_mixed
     script=$(/usr/bin/python3 "$uno_script" " | checked" " | page" "$mixed"/* | head -1)
     printf '%-52s %7.2f s\n' "folioset-cli, $((n_doc + 2 * n_other)) legacy documents, whole run" "$ours"
+    printf '%-52s %7.2f s\n' "the same with one office (FOLIOSET_OFFICES=1)" "$one_office"
     printf '%-52s %7.2f s\n' "python3-uno script, one office, same edit, no fsync" "$script"
     printf '%-52s %7.2f\n' "ratio folioset-cli / script" "$(calc "$ours / $script")"
+    printf '%-52s %7.2f\n' "ratio one office / script" "$(calc "$one_office / $script")"
     for format in doc rtf odt; do
         floor=$(/usr/bin/python3 "$uno_script" --per-document " | checked" " | page" \
             "$work/$format"/* | tail -1)
