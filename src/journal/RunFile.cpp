@@ -2,6 +2,7 @@
 
 #include "core/FileBytes.h"
 #include "core/UniqueFd.h"
+#include "core/UserFolders.h"
 #include "journal/Numbers.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,19 +103,7 @@ std::optional<std::pair<std::time_t, int>> parseRunName(std::string_view name) {
 } // namespace
 
 std::string defaultStateFolder() {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-        return std::string(state) + "/folioset";
-    }
-    std::string home;
-    if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment != nullptr) {
-        home = fromEnvironment;
-    } else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    if (home.empty() || home[0] != '/') {
-        return {};
-    }
-    return home + "/.local/state/folioset";
+    return core::userFolder("XDG_STATE_HOME", ".local/state");
 }
 
 std::string runsFolder(const std::string& stateFolder) {

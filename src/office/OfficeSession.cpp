@@ -24,6 +24,7 @@
 
 #include "core/Error.h"
 #include "core/UniqueFd.h"
+#include "core/UserFolders.h"
 #include "docx/DurableReplace.h"
 #include "docx/InputFile.h"
 #include "office/OfficeStreams.h"
@@ -113,11 +114,7 @@ OfficeSettings OfficeSettings::fromEnvironment() {
     if (const char* offices = std::getenv("FOLIOSET_OFFICES"); offices && *offices) {
         settings.offices = static_cast<int>(std::strtol(offices, nullptr, 10));
     }
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
-        settings.templateFolder = std::string(cache) + "/folioset";
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        settings.templateFolder = std::string(home) + "/.cache/folioset";
-    }
+    settings.templateFolder = core::userFolder("XDG_CACHE_HOME", ".cache");
     return settings;
 }
 
