@@ -26,8 +26,6 @@ class ProfileTemplate {
     // of any older one; never raises: a run without a template only starts a little slower.
     void keep(const std::string& user) const;
 
-    const std::string& path() const { return path_; }
-
   private:
     std::string folder_;
     std::string path_;
