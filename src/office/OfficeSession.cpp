@@ -86,9 +86,12 @@ std::string officeReason(const rtl::OUString& message) {
 
 #if defined(FOLIOSET_SANITIZE_BUILD)
 // The UNO runtime keeps its type descriptions until the process ends; they are not Folioset's
-// leaks.
+// leaks. The generated type getters (cppu_detail_getUnoType) are inline in our own code and make
+// their description outside their lock (rtl/instance.hxx), so two offices starting side by side
+// may both make one and keep only the first.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\n";
+    return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\n"
+           "leak:cppu_detail_getUnoType\n";
 }
 #endif
 
