@@ -366,6 +366,9 @@ Package& Package::operator=(Package&&) noexcept = default;
 const std::string& Package::path() const noexcept {
     return state_->path;
 }
+std::optional<FileIdentity> Package::openedVersion() const noexcept {
+    return state_->opened;
+}
 Flavor Package::flavor() const noexcept {
     return state_->flavor;
 }

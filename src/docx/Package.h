@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "docx/ContentTypes.h"
+#include "docx/DurableReplace.h"
 #include "docx/Namespaces.h"
 #include "docx/PartReference.h"
 #include "docx/Relationships.h"
@@ -44,6 +45,9 @@ class Package {
 
     // The path the package was opened from.
     const std::string& path() const noexcept;
+    // The version of that file read (device, inode, size, times); nullopt when it could not be
+    // asked, or after a save, the version written.
+    std::optional<FileIdentity> openedVersion() const noexcept;
     // Strict when the main document is reached through a Strict relationship type.
     Flavor flavor() const noexcept;
     // The main document part, found through _rels/.rels.

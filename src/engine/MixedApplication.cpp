@@ -231,19 +231,22 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
 }
 
 void MixedApplicationFactory::expectNext(const std::string& path) {
+    bool office = false;
+    try {
+        office = !path.empty() && editedThroughOffice(editableFormat(path));
+    } catch (const Error&) {
+        // Refused when its turn comes, with its reason.
+        docx_.expectNext({});
+        return;
+    }
+    docx_.expectNext(office ? std::string() : path);
     if (sessions_->sessions.size() < 2 || path.empty()) {
         ahead_.drop();
         return;
     }
-    try {
-        if (!editedThroughOffice(editableFormat(path))) {
-            return;
-        }
-    } catch (const Error&) {
-        // Refused when its turn comes, with its reason.
-        return;
+    if (office) {
+        ahead_.load(path, sessions_->sessions[1 - sessions_->current]);
     }
-    ahead_.load(path, sessions_->sessions[1 - sessions_->current]);
 }
 
 void MixedApplicationFactory::dropHeld(const std::string& path) {

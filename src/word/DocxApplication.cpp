@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "docx/Package.h"
+#include "word/DocumentReadAhead.h"
 #include "word/DocxDocument.h"
 
 namespace folioset::word {
@@ -80,6 +81,11 @@ std::unique_ptr<Application> DocxApplicationFactory::createApplication() {
 
 void DocxApplicationFactory::holdSaves(const std::string& path) {
     shared_->held.holding.insert(path);
+    if (shared_->nextDocument) {
+        if (std::optional<EditedDocument> read = shared_->nextDocument->take(path)) {
+            shared_->held.readAhead[path] = std::move(*read);
+        }
+    }
 }
 
 void DocxApplicationFactory::writeHeld(const std::string& path) {
@@ -91,6 +97,7 @@ void DocxApplicationFactory::writeHeld(const std::string& path) {
         held.kept.erase(it);
     }
     held.holding.erase(path);
+    held.readAhead.erase(path);
     if (document.package) {
         document.package->saveAs(path);
     }
@@ -99,6 +106,20 @@ void DocxApplicationFactory::writeHeld(const std::string& path) {
 void DocxApplicationFactory::dropHeld(const std::string& path) {
     shared_->held.kept.erase(path);
     shared_->held.holding.erase(path);
+    shared_->held.readAhead.erase(path);
+}
+
+void DocxApplicationFactory::expectNext(const std::string& path) {
+    if (path.empty()) {
+        if (shared_->nextDocument) {
+            shared_->nextDocument->drop();
+        }
+        return;
+    }
+    if (!shared_->nextDocument) {
+        shared_->nextDocument = std::make_shared<DocumentReadAhead>();
+    }
+    shared_->nextDocument->read(path);
 }
 
 } // namespace folioset::word

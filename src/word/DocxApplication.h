@@ -19,10 +19,14 @@
 
 namespace folioset::word {
 
+class DocumentReadAhead;
+
 // Saves held for the next open of their path (ApplicationFactory::holdSaves).
 struct HeldSaves {
     std::set<std::string> holding;
     std::map<std::string, EditedDocument> kept;
+    // A held document read ahead of its turn, for its first open.
+    std::map<std::string, EditedDocument> readAhead;
 };
 
 // Where the last copied story came from: the other engine pastes it from there.
@@ -42,6 +46,9 @@ struct SharedState {
     // Stores a document that only the other engine reads as a temporary .docx at the path
     // given; empty when there is no other engine.
     std::function<void(const std::string& source, const std::string& docxPath)> convertToDocx;
+    // Reads the run's next document while the current one is edited; made at the first
+    // ApplicationFactory::expectNext.
+    std::shared_ptr<DocumentReadAhead> nextDocument;
 };
 
 class DocxApplicationFactory : public ApplicationFactory {
@@ -55,6 +62,7 @@ class DocxApplicationFactory : public ApplicationFactory {
     void holdSaves(const std::string& path) override;
     void writeHeld(const std::string& path) override;
     void dropHeld(const std::string& path) override;
+    void expectNext(const std::string& path) override;
 
     // What the last Selection.Copy put on the clipboard; null before any.
     std::shared_ptr<const ClipboardContent> clipboardContent() const { return shared_->content; }

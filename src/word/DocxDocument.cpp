@@ -16,10 +16,16 @@ bool storableViewType(int type) {
 
 namespace {
 
-// The document as the last held save of `path` left it, else read from the file.
-EditedDocument openDocument(const std::string& path, const SharedState& shared) {
+// The document as the last held save of `path` left it, else as read ahead of its turn (once),
+// else read from the file.
+EditedDocument openDocument(const std::string& path, SharedState& shared) {
     if (const auto it = shared.held.kept.find(path); it != shared.held.kept.end()) {
         return it->second;
+    }
+    if (const auto it = shared.held.readAhead.find(path); it != shared.held.readAhead.end()) {
+        EditedDocument document = std::move(it->second);
+        shared.held.readAhead.erase(it);
+        return document;
     }
     return EditedDocument::open(path);
 }

@@ -1,6 +1,7 @@
 #include "support/TestNames.h"
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,43 @@ TEST_F(WordLayer, ADroppedHoldWritesNothing) {
     testing::appendText(factory, path, wdSeekCurrentPageFooter, "Foot");
     EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageHeader), "");
     EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageFooter), "Foot");
+}
+
+// The next document is read while the current one is edited: the held document it gives is
+// edited and written as one opened in its turn would be, byte for byte, and a file another
+// program saved after it was read is read again instead of being written over.
+TEST_P(HeldSaves, ADocumentReadAheadIsWrittenAsOneReadInItsTurn) {
+    const std::string inTurn = dir.file("in-turn.docx");
+    files::writePackage(inTurn, files::minimalDocx(GetParam().body));
+    make(files::minimalDocx(GetParam().body));
+    for (const std::string& file : {inTurn, path}) {
+        if (file == path) {
+            factory.expectNext(path);
+        }
+        factory.holdSaves(file);
+        testing::appendText(factory, file, wdSeekCurrentPageHeader, "Head");
+        testing::appendText(factory, file, wdSeekCurrentPageFooter, "Foot");
+        factory.writeHeld(file);
+    }
+    const docx::Package expected(inTurn);
+    const docx::Package readAhead(path);
+    ASSERT_EQ(readAhead.partNames(), expected.partNames());
+    for (const std::string& part : expected.partNames()) {
+        EXPECT_EQ(readAhead.readBytes(part), expected.readBytes(part)) << part;
+    }
+}
+
+TEST_F(WordLayer, ADocumentSavedByAnotherProgramAfterItWasReadAheadIsReadAgain) {
+    make(documentWithHeader("<w:p><w:r><w:t>Old</w:t></w:r></w:p>"));
+    factory.expectNext(path);
+    // Another program's save: a new file renamed over the old one.
+    const std::string saved = dir.file("saved.docx");
+    files::writePackage(saved, documentWithHeader("<w:p><w:r><w:t>Theirs</w:t></w:r></w:p>"));
+    std::filesystem::rename(saved, path);
+    factory.holdSaves(path);
+    testing::appendText(factory, path, wdSeekCurrentPageHeader, " mine");
+    factory.writeHeld(path);
+    EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageHeader), "Theirs mine");
 }
 
 TEST_F(WordLayer, AppendingNothingToAMissingStoryCreatesNothing) {
