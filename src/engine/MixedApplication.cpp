@@ -230,22 +230,31 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
     office::storeDocument(*kept->session, document.component(), kept->filter, path, kept->opened);
 }
 
-void MixedApplicationFactory::expectNext(const std::string& path) {
-    bool office = false;
-    try {
-        office = !path.empty() && editedThroughOffice(editableFormat(path));
-    } catch (const Error&) {
-        // Refused when its turn comes, with its reason.
-        docx_.expectNext({});
-        return;
+void MixedApplicationFactory::expectNext(const std::vector<std::string>& next) {
+    // Each engine reads ahead the documents it edits, up to the first it does not, or that is
+    // refused when its turn comes.
+    std::vector<std::string> docx;
+    bool officeFirst = false;
+    for (const std::string& path : next) {
+        bool office = false;
+        try {
+            office = editedThroughOffice(editableFormat(path));
+        } catch (const Error&) {
+            break;
+        }
+        if (office) {
+            officeFirst = docx.empty();
+            break;
+        }
+        docx.push_back(path);
     }
-    docx_.expectNext(office ? std::string() : path);
-    if (sessions_->sessions.size() < 2 || path.empty()) {
+    docx_.expectNext(docx);
+    if (sessions_->sessions.size() < 2 || next.empty()) {
         ahead_.drop();
         return;
     }
-    if (office) {
-        ahead_.load(path, sessions_->sessions[1 - sessions_->current]);
+    if (officeFirst) {
+        ahead_.load(next.front(), sessions_->sessions[1 - sessions_->current]);
     }
 }
 

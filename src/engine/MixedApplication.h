@@ -48,7 +48,7 @@ class MixedApplicationFactory : public word::ApplicationFactory {
     void writeHeld(const std::string& path) override;
     void dropHeld(const std::string& path) override;
     // Starts loading the next office document in the office the current one does not use.
-    void expectNext(const std::string& path) override;
+    void expectNext(const std::vector<std::string>& next) override;
 
     // Offices started so far and the time they took to answer.
     int officeStarts() const;

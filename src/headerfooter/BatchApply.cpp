@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,11 +56,11 @@ void applyFooter(WordOperations& operations, const std::string& path,
 // Both sides of a document, written once: the header's save is held for the footer's step and
 // the result written after it. When either side fails, nothing of the document is written, so
 // a document never keeps one side without the other and a second run never adds a side twice.
-void applyBothSides(WordOperations& operations, const std::string& path, const std::string& next,
-                    const OptionsSource& options) {
+void applyBothSides(WordOperations& operations, const std::string& path,
+                    const std::vector<std::string>& next, const OptionsSource& options) {
     const HeaderFooterSide header = options.header();
     operations.holdDocument(path);
-    operations.expectNextDocument(next);
+    operations.expectNextDocuments(next);
     try {
         applyHeader(operations, path, header);
         applyFooter(operations, path, options.footer());
@@ -94,13 +95,26 @@ std::vector<bool> readableAhead(const std::vector<std::string>& paths) {
     return once;
 }
 
+// The documents from `first` on that the engine may read while the current one is edited: as
+// many as there are cores to read them (two at most, each held in memory until its turn),
+// stopping at one that must wait for the documents before it.
+std::vector<std::string> readAheadFrom(const std::vector<std::string>& paths,
+                                       const std::vector<bool>& aheadOnce, std::size_t first) {
+    static const std::size_t depth = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    std::vector<std::string> next;
+    for (std::size_t i = first; i < paths.size() && i < first + depth && aheadOnce[i]; ++i) {
+        next.push_back(paths[i]);
+    }
+    return next;
+}
+
 // Whatever way the run ends, nothing read ahead for it is kept for a later run.
 class NothingAheadOnExit {
   public:
     explicit NothingAheadOnExit(WordOperations& operations) : operations_(operations) {}
     NothingAheadOnExit(const NothingAheadOnExit&) = delete;
     NothingAheadOnExit& operator=(const NothingAheadOnExit&) = delete;
-    ~NothingAheadOnExit() { operations_.expectNextDocument({}); }
+    ~NothingAheadOnExit() { operations_.expectNextDocuments({}); }
 
   private:
     WordOperations& operations_;
@@ -288,9 +302,8 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         }
         std::optional<Error> failure;
         try {
-            const auto next = static_cast<std::size_t>(position);
             applyBothSides(operations, path,
-                           next < paths.size() && aheadOnce[next] ? paths[next] : std::string(),
+                           readAheadFrom(paths, aheadOnce, static_cast<std::size_t>(position)),
                            options);
         } catch (const Error& error) {
             failure = error;

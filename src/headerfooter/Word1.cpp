@@ -116,8 +116,8 @@ void Word1::holdDocument(const std::string& path) {
     factory_.holdSaves(path);
 }
 
-void Word1::expectNextDocument(const std::string& path) {
-    factory_.expectNext(path);
+void Word1::expectNextDocuments(const std::vector<std::string>& next) {
+    factory_.expectNext(next);
 }
 
 void Word1::writeHeldDocument(const std::string& path) {

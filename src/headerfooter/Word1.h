@@ -35,7 +35,7 @@ class Word1 : public WordOperations {
     void holdDocument(const std::string& path) override;
     void writeHeldDocument(const std::string& path) override;
     void dropHeldDocument(const std::string& path) override;
-    void expectNextDocument(const std::string& path) override;
+    void expectNextDocuments(const std::vector<std::string>& next) override;
 
     std::unique_ptr<SaveBatch> batchSaves(bool stopAtFailure) override;
 

@@ -31,8 +31,8 @@ class WordOperations {
     virtual void holdDocument(const std::string& /*path*/) {}
     virtual void writeHeldDocument(const std::string& /*path*/) {}
     virtual void dropHeldDocument(const std::string& /*path*/) {}
-    // The document after the current one (ApplicationFactory::expectNext).
-    virtual void expectNextDocument(const std::string& /*path*/) {}
+    // The documents after the current one (ApplicationFactory::expectNext).
+    virtual void expectNextDocuments(const std::vector<std::string>& /*next*/) {}
 
     // A batch that the saves of the following documents join, each one durable only once the
     // batch commits; with `stopAtFailure`, a failed save drops those after it. Null when every

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folioset::word {
 
@@ -120,10 +121,11 @@ class ApplicationFactory {
     // Raises Error when the write fails; the path is no longer held either way.
     virtual void writeHeld(const std::string& /*path*/) {}
     virtual void dropHeld(const std::string& /*path*/) {}
-    // The document the run opens after the one whose saves it holds now, so that an engine may
-    // read it ahead; it only reads, so a run that stops first leaves it as it was. Empty when
-    // there is none, or it must not be read before the current one is written.
-    virtual void expectNext(const std::string& /*path*/) {}
+    // The documents the run opens after the one whose saves it holds now, in list order, so
+    // that an engine may read them ahead; it only reads, so a run that stops first leaves them
+    // as they were. Empty when there is none, or the next must not be read before the current
+    // one is written.
+    virtual void expectNext(const std::vector<std::string>& /*next*/) {}
 };
 
 } // namespace folioset::word

@@ -93,6 +93,11 @@ std::optional<EditedDocument> DocumentReadAhead::take(const std::string& path) {
     return document;
 }
 
+std::string DocumentReadAhead::path() {
+    const std::lock_guard lock(mutex_);
+    return path_;
+}
+
 void DocumentReadAhead::drop() {
     std::optional<EditedDocument> document;
     {

@@ -31,6 +31,8 @@ class DocumentReadAhead {
     std::optional<EditedDocument> take(const std::string& path);
     // Waits for the reading and drops what it read.
     void drop();
+    // The document read or being read, until it is taken or dropped; empty when none.
+    std::string path();
 
   private:
     void work();

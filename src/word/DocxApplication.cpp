@@ -1,5 +1,6 @@
 #include "word/DocxApplication.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Error.h"
@@ -81,9 +82,12 @@ std::unique_ptr<Application> DocxApplicationFactory::createApplication() {
 
 void DocxApplicationFactory::holdSaves(const std::string& path) {
     shared_->held.holding.insert(path);
-    if (shared_->nextDocument) {
-        if (std::optional<EditedDocument> read = shared_->nextDocument->take(path)) {
-            shared_->held.readAhead[path] = std::move(*read);
+    for (const auto& reader : shared_->readers) {
+        if (reader->path() == path) {
+            if (std::optional<EditedDocument> read = reader->take(path)) {
+                shared_->held.readAhead[path] = std::move(*read);
+            }
+            break;
         }
     }
 }
@@ -109,17 +113,30 @@ void DocxApplicationFactory::dropHeld(const std::string& path) {
     shared_->held.readAhead.erase(path);
 }
 
-void DocxApplicationFactory::expectNext(const std::string& path) {
-    if (path.empty()) {
-        if (shared_->nextDocument) {
-            shared_->nextDocument->drop();
+void DocxApplicationFactory::expectNext(const std::vector<std::string>& next) {
+    std::vector<std::shared_ptr<DocumentReadAhead>>& readers = shared_->readers;
+    while (readers.size() < next.size()) {
+        readers.push_back(std::make_shared<DocumentReadAhead>());
+    }
+    // A reader keeps a document still to come, read or under way, and drops any other.
+    std::vector<std::string> unread = next;
+    for (const auto& reader : readers) {
+        const std::string path = reader->path();
+        if (const auto it = std::find(unread.begin(), unread.end(), path); it != unread.end()) {
+            unread.erase(it);
+        } else {
+            reader->drop();
         }
-        return;
     }
-    if (!shared_->nextDocument) {
-        shared_->nextDocument = std::make_shared<DocumentReadAhead>();
+    for (const auto& reader : readers) {
+        if (unread.empty()) {
+            break;
+        }
+        if (reader->path().empty()) {
+            reader->read(unread.front());
+            unread.erase(unread.begin());
+        }
     }
-    shared_->nextDocument->read(path);
 }
 
 } // namespace folioset::word

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "word/Automation.h"
 #include "word/FirstSection.h"
@@ -46,9 +47,9 @@ struct SharedState {
     // Stores a document that only the other engine reads as a temporary .docx at the path
     // given; empty when there is no other engine.
     std::function<void(const std::string& source, const std::string& docxPath)> convertToDocx;
-    // Reads the run's next document while the current one is edited; made at the first
-    // ApplicationFactory::expectNext.
-    std::shared_ptr<DocumentReadAhead> nextDocument;
+    // Read the run's next documents while the current one is edited, one each; made at
+    // ApplicationFactory::expectNext, as many as it names.
+    std::vector<std::shared_ptr<DocumentReadAhead>> readers;
 };
 
 class DocxApplicationFactory : public ApplicationFactory {
@@ -62,7 +63,7 @@ class DocxApplicationFactory : public ApplicationFactory {
     void holdSaves(const std::string& path) override;
     void writeHeld(const std::string& path) override;
     void dropHeld(const std::string& path) override;
-    void expectNext(const std::string& path) override;
+    void expectNext(const std::vector<std::string>& next) override;
 
     // What the last Selection.Copy put on the clipboard; null before any.
     std::shared_ptr<const ClipboardContent> clipboardContent() const { return shared_->content; }

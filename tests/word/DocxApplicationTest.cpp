@@ -260,7 +260,7 @@ TEST_P(HeldSaves, ADocumentReadAheadIsWrittenAsOneReadInItsTurn) {
     make(files::minimalDocx(GetParam().body));
     for (const std::string& file : {inTurn, path}) {
         if (file == path) {
-            factory.expectNext(path);
+            factory.expectNext({path});
         }
         factory.holdSaves(file);
         testing::appendText(factory, file, wdSeekCurrentPageHeader, "Head");
@@ -275,17 +275,26 @@ TEST_P(HeldSaves, ADocumentReadAheadIsWrittenAsOneReadInItsTurn) {
     }
 }
 
+// Two documents read ahead at once, as a run on two cores does; the first is saved by another
+// program in the meantime, the second is kept across the run's next call.
 TEST_F(WordLayer, ADocumentSavedByAnotherProgramAfterItWasReadAheadIsReadAgain) {
     make(documentWithHeader("<w:p><w:r><w:t>Old</w:t></w:r></w:p>"));
-    factory.expectNext(path);
+    const std::string second = dir.file("second.docx");
+    files::writePackage(second, documentWithHeader("<w:p><w:r><w:t>Second</w:t></w:r></w:p>"));
+    factory.expectNext({path, second});
     // Another program's save: a new file renamed over the old one.
     const std::string saved = dir.file("saved.docx");
     files::writePackage(saved, documentWithHeader("<w:p><w:r><w:t>Theirs</w:t></w:r></w:p>"));
     std::filesystem::rename(saved, path);
-    factory.holdSaves(path);
-    testing::appendText(factory, path, wdSeekCurrentPageHeader, " mine");
-    factory.writeHeld(path);
+    for (const std::string& file : {path, second}) {
+        factory.holdSaves(file);
+        factory.expectNext(file == path ? std::vector<std::string>{second}
+                                        : std::vector<std::string>{});
+        testing::appendText(factory, file, wdSeekCurrentPageHeader, " mine");
+        factory.writeHeld(file);
+    }
     EXPECT_EQ(testing::storyText(path, wdSeekCurrentPageHeader), "Theirs mine");
+    EXPECT_EQ(testing::storyText(second, wdSeekCurrentPageHeader), "Second mine");
 }
 
 TEST_F(WordLayer, AppendingNothingToAMissingStoryCreatesNothing) {
