@@ -366,6 +366,10 @@ Package& Package::operator=(Package&&) noexcept = default;
 const std::string& Package::path() const noexcept {
     return state_->path;
 }
+void Package::verifyStoredParts() const {
+    state_->verifyStoredEntries();
+}
+
 std::optional<FileIdentity> Package::openedVersion() const noexcept {
     return state_->opened;
 }

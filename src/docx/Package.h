@@ -118,6 +118,11 @@ class Package {
     Relationships& relationships(std::string_view sourcePart);
     const Relationships& relationships(std::string_view sourcePart) const;
 
+    // Reads every stored part the save would copy as it is, and checks it against its checksum,
+    // as the save does first (a damaged member is refused before anything is written): done
+    // beforehand, on another thread, it is done for the save. Raises on a damaged part.
+    void verifyStoredParts() const;
+
     // True when a part was changed, added, spliced or removed since opening.
     bool modified() const noexcept;
 

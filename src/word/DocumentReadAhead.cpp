@@ -9,12 +9,13 @@ namespace folioset::word {
 namespace {
 
 // What the first steps of an edit read, read now: the package's directory and relationships,
-// the settings (the view type) and the first section with its story references. The document
-// is not changed.
+// the settings (the view type) and the first section with its story references; and what the
+// save reads first, the check of every part it copies as stored. The document is not changed.
 EditedDocument readForEditing(const std::string& path) {
     EditedDocument document = EditedDocument::open(path);
     StoryEditor reader(document);
     reader.enterStory(StoryKind::Header);
+    document.package->verifyStoredParts();
     return document;
 }
 
