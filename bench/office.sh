@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Per-document cost of the LibreOffice engine next to the .docx engine's, and the office's start-up
-# cost, paid once per run.
+# Per-document cost of the LibreOffice engine next to the .docx engine's, the office's start-up
+# cost, paid once per run, a whole run side by side with a python3-uno script, and the peak
+# memory of folioset-cli and of its offices.
 #   bench/office.sh [BUILD_DIR]      (BUILD_DIR defaults to build/dev; build it first)
 # Copies of the small committed documents of tests/data are edited: N of each format (default 40).
 set -euo pipefail
@@ -87,6 +88,24 @@ if /usr/bin/python3 -c 'import uno' 2>/dev/null; then
             "$work/$format"/* | tail -1)
         printf '%-52s %7.3f s per document\n' "LibreOffice's own load + edit + store ($format)" "$floor"
     done
+    # Peak memory of one more such run: folioset-cli's own (VmHWM; /usr/bin/time would count the
+    # offices too, which are its children) and its offices' together (their resident sets,
+    # sampled every 50 ms).
+    fresh_mixed
+    "$cli" --yes --header-append " | checked" --footer-append " | page" "$mixed"/* 2>/dev/null &
+    pid=$!
+    own=0
+    offices=0
+    while kill -0 "$pid" 2>/dev/null; do
+        now=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+        [ "${now:-0}" -gt "$own" ] && own=$now
+        now=$( (ps --ppid "$pid" -o rss= || true) | awk '{ total += $1 } END { print total + 0 }')
+        [ "$now" -gt "$offices" ] && offices=$now
+        sleep 0.05
+    done
+    wait "$pid" || true
+    printf '%-52s %7.1f MB\n' "peak memory of that run: folioset-cli itself" "$(calc "$own / 1024")"
+    printf '%-52s %7.1f MB\n' "peak memory of that run: its offices together" "$(calc "$offices / 1024")"
 else
     echo "python3-uno is missing (apt-get install python3-uno): no comparison with the script"
 fi
