@@ -316,13 +316,8 @@ void setSaveNoteSink(std::function<void(const std::string&, const std::string&)>
 }
 
 int flushFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    const int err = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return err;
+    const core::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return !fd || fsync(fd.get()) != 0 ? errno : 0;
 }
 
 PendingReplace::PendingReplace(PendingReplace&& other) noexcept

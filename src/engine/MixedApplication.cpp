@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -232,22 +233,34 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
 
 void MixedApplicationFactory::expectNext(const std::vector<std::string>& next) {
     // Each engine reads ahead the documents it edits, up to the first it does not, or that is
-    // refused when its turn comes.
+    // refused when its turn comes. A document is named here once for each document before it
+    // that it waits behind; its content is looked at the first time only. That answer decides
+    // no more than what is read ahead: the document's own turn looks again.
+    std::map<std::string, std::optional<bool>> engines;
     std::vector<std::string> docx;
     bool officeFirst = false;
     for (const std::string& path : next) {
-        bool office = false;
-        try {
-            office = editedThroughOffice(editableFormat(path));
-        } catch (const Error&) {
+        std::optional<bool> office;
+        if (const auto known = aheadEngines_.find(path); known != aheadEngines_.end()) {
+            office = known->second;
+        } else {
+            try {
+                office = editedThroughOffice(editableFormat(path));
+            } catch (const Error&) {
+                // Refused in its turn, with its reason; nothing is read ahead from it on.
+            }
+        }
+        engines[path] = office;
+        if (!office) {
             break;
         }
-        if (office) {
+        if (*office) {
             officeFirst = docx.empty();
             break;
         }
         docx.push_back(path);
     }
+    aheadEngines_ = std::move(engines);
     docx_.expectNext(docx);
     if (sessions_->sessions.size() < 2 || next.empty()) {
         ahead_.drop();

@@ -9,7 +9,9 @@
 // through the shared clipboard.
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +72,9 @@ class MixedApplicationFactory : public word::ApplicationFactory {
     std::shared_ptr<OfficeSessions> sessions_;
     std::set<std::string> held_;
     std::shared_ptr<office::HeldOfficeDocuments> officeHeld_;
+    // For the documents named by the last expectNext: whether the office edits each, none when
+    // it is refused.
+    std::map<std::string, std::optional<bool>> aheadEngines_;
 };
 
 } // namespace folioset::engine

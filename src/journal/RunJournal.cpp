@@ -1,7 +1,6 @@
 #include "journal/RunJournal.h"
 
 #include "core/FileBytes.h"
-#include "core/UniqueFd.h"
 #include "docx/DurableReplace.h"
 #include "journal/ContentDelta.h"
 
@@ -44,12 +43,6 @@ int makeFolders(const std::string& folder) {
         start = slash + 1;
     }
     return 0;
-}
-
-// The errno of flushing `folder`, or 0.
-int flushFolder(const std::string& folder) {
-    const core::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return !fd || fsync(fd.get()) != 0 ? errno : 0;
 }
 
 Kept compress(const std::string& path, const std::string& old, const std::string& now,
@@ -205,7 +198,7 @@ void RunJournal::flush() {
         // The run file's name is durable only once its folders are: no document is replaced
         // before its way back can be found after a crash.
         for (const std::string& folder : {runsFolder(stateFolder_), stateFolder_}) {
-            if (const int err = flushFolder(folder); err != 0) {
+            if (const int err = docx::flushFolder(folder); err != 0) {
                 throw failure(folder, err);
             }
         }

@@ -106,7 +106,9 @@ void ProfileTemplate::keep(const std::string& user) const {
     std::error_code ignored;
     fs::rename(path_, old, ignored);
     fs::rename(passing, path_, error);
-    fs::remove_all(error ? passing : old, ignored);
+    if (error) {
+        fs::remove_all(passing, ignored);
+    }
     fs::remove_all(old, ignored);
 }
 
