@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
@@ -64,6 +65,21 @@ void forgetTemporary(int slot) {
     if (slot >= 0) {
         std::free(temporaries[slot].exchange(nullptr));
     }
+}
+
+// The process's umask, read without setting it: saves are written on more than one thread, and
+// another thread's file must never be made while the mask is briefly 0.
+mode_t processUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    // Before Linux 4.7 there is no other way to ask.
+    const mode_t old = umask(0);
+    umask(old);
+    return old;
 }
 
 std::mutex noteMutex;
@@ -520,9 +536,7 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     int err = 0;
     if (!exists) {
         // A new file gets the mode any program would give it.
-        const mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(fd, 0666 & ~mask) != 0) {
+        if (fchmod(fd, 0666 & ~processUmask()) != 0) {
             err = errno;
         }
     } else {

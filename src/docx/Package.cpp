@@ -678,4 +678,9 @@ bool Package::modified() const noexcept {
     return state_->modified;
 }
 
+bool Package::borrowsParts() const noexcept {
+    return std::any_of(state_->entries.begin(), state_->entries.end(),
+                       [](const auto& entry) { return entry->borrowed != nullptr; });
+}
+
 } // namespace folioset::docx

@@ -132,6 +132,13 @@ class Package {
     // changes and no temporary file is left. Refuses a read-only file or folder.
     void saveAs(const std::string& path);
     void save() { saveAs(path()); }
+    // The first step of saveAs alone: the new content written beside `path`, not yet in its
+    // place (a SaveGroup puts it there). Touches only this package's own state and file, so it
+    // may be done on another thread once nothing else uses the package, unless it borrowsParts().
+    PendingReplace writeReplacement(const std::string& path);
+    // True when parts pasted from another package are copied from that package's file at save,
+    // which other threads may be reading.
+    bool borrowsParts() const noexcept;
 
   private:
     std::unique_ptr<detail::PackageState> state_;

@@ -208,6 +208,104 @@ class ArchiveWriter {
     zip_t* archive_ = nullptr;
 };
 
+// Writes the package's new content into the open file `fd`, the new content of `path`.
+void writePackage(detail::PackageState& s, const std::string& path, int fd) {
+    // A damaged member is refused before anything is written, not copied on unnoticed.
+    s.verifyStoredEntries();
+    ArchiveWriter writer(path, fd);
+    zip_t* out = writer.archive();
+    // Serialised parts must outlive the archive until it is closed.
+    std::deque<std::string> buffers;
+    // The files of other packages whose parts are copied in as they are stored there.
+    std::set<std::shared_ptr<const detail::OpenArchive>> lenders;
+    for (const auto& entryPtr : s.entries) {
+        const detail::Entry& entry = *entryPtr;
+        if (entry.removed) {
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool stored = entry.index.has_value();
+        if (stored && zip_stat_index(s.zip, *entry.index, 0, &st) != 0) {
+            writer.fail("the original entry " + entry.name + " cannot be read");
+        }
+        zip_uint64_t index = 0;
+        if (entry.untouched() && stored) {
+            index = writer.add(entry.name,
+                               zip_source_zip(out, s.zip, *entry.index, ZIP_FL_COMPRESSED, 0, -1));
+            // Keeping the entry's own method is what lets libzip copy its bytes raw.
+            if (zip_set_file_compression(out, index, static_cast<zip_int32_t>(st.comp_method), 0) !=
+                0) {
+                writer.fail("the compression of " + entry.name + " cannot be kept");
+            }
+        } else if (entry.borrowed && !entry.replaced && !entry.xmlChanged) {
+            const PartReference& part = *entry.borrowed;
+            lenders.insert(part.archive);
+            index = writer.add(entry.name, zip_source_zip(out, part.archive->zip(), part.index,
+                                                          ZIP_FL_COMPRESSED, 0, -1));
+            if (zip_set_file_compression(out, index, part.compression, 0) != 0) {
+                writer.fail("the compression of " + entry.name + " cannot be kept");
+            }
+        } else {
+            zip_source_t* source = nullptr;
+            if (!entry.splices.empty()) {
+                auto* spliced = new SplicedSource(s.zip, *entry.index, entry.splices);
+                source = zip_source_function(out, &SplicedSource::callback, spliced);
+                if (source == nullptr) {
+                    delete spliced;
+                }
+            } else {
+                buffers.push_back(s.currentBytes(entry));
+                const std::string& data = buffers.back();
+                source = zip_source_buffer(out, data.data(), data.size(), 0);
+            }
+            index = writer.add(entry.name, source);
+            const bool tiny = !entry.splices.empty() ? false : buffers.back().empty();
+            if (zip_set_file_compression(out, index, tiny ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                         tiny ? 0 : 6) != 0) {
+                writer.fail("the compression of " + entry.name + " cannot be set");
+            }
+        }
+        if (stored) {
+            // libzip refuses these only for want of memory, and a save that dropped them
+            // would no longer copy the untouched entries as they were.
+            zip_uint8_t system = 0;
+            zip_uint32_t attributes = 0;
+            if (zip_file_get_external_attributes(s.zip, *entry.index, 0, &system, &attributes) !=
+                    0 ||
+                zip_file_set_external_attributes(out, index, 0, system, attributes) != 0) {
+                writer.fail("the attributes of " + entry.name + " cannot be kept");
+            }
+            if ((st.valid & ZIP_STAT_MTIME) != 0 &&
+                zip_file_set_mtime(out, index, st.mtime, 0) != 0) {
+                writer.fail("the date of " + entry.name + " cannot be kept");
+            }
+        }
+    }
+    int commentLength = 0;
+    if (const char* comment = zip_get_archive_comment(s.zip, &commentLength, ZIP_FL_ENC_RAW);
+        comment != nullptr && commentLength > 0 &&
+        zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength)) != 0) {
+        // libzip writes an archive comment only in ASCII or UTF-8 and says ZIP_ER_INVAL
+        // for one in another code page: that comment, which no word processor shows, is
+        // left out rather than keeping the document from being saved.
+        if (zip_error_code_zip(zip_get_error(out)) != ZIP_ER_INVAL) {
+            writer.fail("the comment of the package cannot be kept");
+        }
+        zip_error_clear(out);
+    }
+    writer.close();
+    // Read in place since it was opened, a lender could have given another version's
+    // bytes, which no checksum here would catch: they were copied as stored.
+    for (const auto& lender : lenders) {
+        if (!lender->unchanged()) {
+            throw Error(path, "the document was not saved, because " + lender->path() +
+                                  ", which its pasted header or footer comes from, "
+                                  "was changed during the run; run it again");
+        }
+    }
+}
+
 } // namespace
 
 void Package::saveAs(const std::string& path) {
@@ -215,111 +313,17 @@ void Package::saveAs(const std::string& path) {
     // Saving over the file it was opened from must not undo another program's save since.
     const bool over = path == s.path;
     const std::optional<FileIdentity> saved = replaceFileDurably(
-        path,
-        [&](int fd) {
-            // A damaged member is refused before anything is written, not copied on unnoticed.
-            s.verifyStoredEntries();
-            ArchiveWriter writer(path, fd);
-            zip_t* out = writer.archive();
-            // Serialised parts must outlive the archive until it is closed.
-            std::deque<std::string> buffers;
-            // The files of other packages whose parts are copied in as they are stored there.
-            std::set<std::shared_ptr<const detail::OpenArchive>> lenders;
-            for (const auto& entryPtr : s.entries) {
-                const detail::Entry& entry = *entryPtr;
-                if (entry.removed) {
-                    continue;
-                }
-                zip_stat_t st;
-                zip_stat_init(&st);
-                const bool stored = entry.index.has_value();
-                if (stored && zip_stat_index(s.zip, *entry.index, 0, &st) != 0) {
-                    writer.fail("the original entry " + entry.name + " cannot be read");
-                }
-                zip_uint64_t index = 0;
-                if (entry.untouched() && stored) {
-                    index = writer.add(entry.name, zip_source_zip(out, s.zip, *entry.index,
-                                                                  ZIP_FL_COMPRESSED, 0, -1));
-                    // Keeping the entry's own method is what lets libzip copy its bytes raw.
-                    if (zip_set_file_compression(
-                            out, index, static_cast<zip_int32_t>(st.comp_method), 0) != 0) {
-                        writer.fail("the compression of " + entry.name + " cannot be kept");
-                    }
-                } else if (entry.borrowed && !entry.replaced && !entry.xmlChanged) {
-                    const PartReference& part = *entry.borrowed;
-                    lenders.insert(part.archive);
-                    index =
-                        writer.add(entry.name, zip_source_zip(out, part.archive->zip(), part.index,
-                                                              ZIP_FL_COMPRESSED, 0, -1));
-                    if (zip_set_file_compression(out, index, part.compression, 0) != 0) {
-                        writer.fail("the compression of " + entry.name + " cannot be kept");
-                    }
-                } else {
-                    zip_source_t* source = nullptr;
-                    if (!entry.splices.empty()) {
-                        auto* spliced = new SplicedSource(s.zip, *entry.index, entry.splices);
-                        source = zip_source_function(out, &SplicedSource::callback, spliced);
-                        if (source == nullptr) {
-                            delete spliced;
-                        }
-                    } else {
-                        buffers.push_back(s.currentBytes(entry));
-                        const std::string& data = buffers.back();
-                        source = zip_source_buffer(out, data.data(), data.size(), 0);
-                    }
-                    index = writer.add(entry.name, source);
-                    const bool tiny = !entry.splices.empty() ? false : buffers.back().empty();
-                    if (zip_set_file_compression(out, index, tiny ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                                 tiny ? 0 : 6) != 0) {
-                        writer.fail("the compression of " + entry.name + " cannot be set");
-                    }
-                }
-                if (stored) {
-                    // libzip refuses these only for want of memory, and a save that dropped them
-                    // would no longer copy the untouched entries as they were.
-                    zip_uint8_t system = 0;
-                    zip_uint32_t attributes = 0;
-                    if (zip_file_get_external_attributes(s.zip, *entry.index, 0, &system,
-                                                         &attributes) != 0 ||
-                        zip_file_set_external_attributes(out, index, 0, system, attributes) != 0) {
-                        writer.fail("the attributes of " + entry.name + " cannot be kept");
-                    }
-                    if ((st.valid & ZIP_STAT_MTIME) != 0 &&
-                        zip_file_set_mtime(out, index, st.mtime, 0) != 0) {
-                        writer.fail("the date of " + entry.name + " cannot be kept");
-                    }
-                }
-            }
-            int commentLength = 0;
-            if (const char* comment =
-                    zip_get_archive_comment(s.zip, &commentLength, ZIP_FL_ENC_RAW);
-                comment != nullptr && commentLength > 0 &&
-                zip_set_archive_comment(out, comment, static_cast<zip_uint16_t>(commentLength)) !=
-                    0) {
-                // libzip writes an archive comment only in ASCII or UTF-8 and says ZIP_ER_INVAL
-                // for one in another code page: that comment, which no word processor shows, is
-                // left out rather than keeping the document from being saved.
-                if (zip_error_code_zip(zip_get_error(out)) != ZIP_ER_INVAL) {
-                    writer.fail("the comment of the package cannot be kept");
-                }
-                zip_error_clear(out);
-            }
-            writer.close();
-            // Read in place since it was opened, a lender could have given another version's
-            // bytes, which no checksum here would catch: they were copied as stored.
-            for (const auto& lender : lenders) {
-                if (!lender->unchanged()) {
-                    throw Error(path, "the document was not saved, because " + lender->path() +
-                                          ", which its pasted header or footer comes from, "
-                                          "was changed during the run; run it again");
-                }
-            }
-        },
-        over ? s.opened : std::nullopt);
+        path, [&](int fd) { writePackage(s, path, fd); }, over ? s.opened : std::nullopt);
     if (over) {
         // A later save of this package replaces what this one wrote.
         s.opened = saved;
     }
+}
+
+PendingReplace Package::writeReplacement(const std::string& path) {
+    detail::PackageState& s = *state_;
+    return docx::writeReplacement(
+        path, [&](int fd) { writePackage(s, path, fd); }, path == s.path ? s.opened : std::nullopt);
 }
 
 } // namespace folioset::docx

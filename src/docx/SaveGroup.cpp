@@ -53,7 +53,7 @@ void runOverlapped(std::size_t count, int threads, const std::function<void(std:
 } // namespace
 
 SaveGroup::SaveGroup(bool stopAtFailure, SaveGroupLimits limits)
-    : stopAtFailure_(stopAtFailure), limits_(limits) {
+    : stopAtFailure_(stopAtFailure), limits_(limits), owner_(std::this_thread::get_id()) {
     SaveGroup* none = nullptr;
     if (!open.compare_exchange_strong(none, this)) {
         throw std::logic_error("a save group is already open");
@@ -68,32 +68,95 @@ SaveGroup* SaveGroup::current() noexcept {
     return open;
 }
 
-bool SaveGroup::due() const noexcept {
-    return pending_.size() >= limits_.replacements || pendingBytes_ >= limits_.bytes ||
+bool SaveGroup::due() {
+    land(writing_.size());
+    return pending() >= limits_.replacements || pendingBytes_ >= limits_.bytes ||
            !failures_.empty();
 }
 
 void SaveGroup::add(PendingReplace replacement) {
-    // A second save of one file in a group goes on from the first one's result.
+    // A second save of one file in a group goes on from the first one's result, and the
+    // replacements keep the order of their saves.
     settle(replacement.path());
-    if (stopped_ || failures_.contains(tag_)) {
+    land(0);
+    join(tag_, std::move(replacement));
+}
+
+void SaveGroup::join(int tag, PendingReplace replacement) {
+    if (stopped_ || refusing_ || failures_.contains(tag)) {
         // The run stops, or this document already failed: dropping the replacement removes it.
         return;
     }
     pendingBytes_ += replacement.bytes();
-    pending_.push_back(Item{tag_, std::move(replacement)});
+    pending_.push_back(Item{tag, std::move(replacement)});
     if (ReplaceJournal* journal = replaceJournal()) {
         journal->prepare(pending_.back().replacement);
     }
 }
 
+void SaveGroup::addLater(const std::string& path, std::function<PendingReplace()> write) {
+    settle(path);
+    if (stopped_ || refusing_ || failures_.contains(tag_)) {
+        return;
+    }
+    // Each write under way holds its document in memory.
+    constexpr std::size_t kWritesUnderWay = 2;
+    land(kWritesUnderWay - 1);
+    Writing entry{tag_, ++jobs_, std::nullopt};
+    if (struct stat file{}; stat(path.c_str(), &file) == 0) {
+        entry.file = std::pair(file.st_dev, file.st_ino);
+    }
+    if (!writer_) {
+        writer_.emplace();
+    }
+    writer_->submit(entry.job, [write = std::move(write), path] {
+        Written written;
+        try {
+            written.replacement.emplace(write());
+        } catch (const Error& error) {
+            written.error = error;
+        } catch (const std::exception& error) {
+            written.error = Error(path, error.what());
+        }
+        return written;
+    });
+    writing_.push_back(entry);
+}
+
+void SaveGroup::land(std::size_t underWay) {
+    while (writing_.size() > underWay ||
+           (!writing_.empty() && writer_->done(writing_.front().job))) {
+        const Writing entry = writing_.front();
+        writing_.pop_front();
+        // Waits for it, or writes it here when it was not started yet.
+        std::optional<Written> written = writer_->take(entry.job);
+        if (!written) {
+            continue;
+        }
+        if (written->error) {
+            // Not fail(): the replacements before it are still put in place at the commit.
+            failures_.try_emplace(entry.tag,
+                                  SaveFailure{*written->error, saved_.contains(entry.tag)});
+            refusing_ = refusing_ || stopAtFailure_;
+        } else if (written->replacement) {
+            join(entry.tag, std::move(*written->replacement));
+        }
+    }
+}
+
 void SaveGroup::settle(const std::string& path) {
-    if (pending_.empty()) {
+    if (pending_.empty() && writing_.empty()) {
         return;
     }
     struct stat file {};
     if (stat(path.c_str(), &file) != 0) {
         return;
+    }
+    const bool beingWritten = std::any_of(writing_.begin(), writing_.end(), [&](const Writing& w) {
+        return !w.file || *w.file == std::pair(file.st_dev, file.st_ino);
+    });
+    if (beingWritten) {
+        land(0);
     }
     const bool held = std::any_of(pending_.begin(), pending_.end(), [&](const Item& item) {
         return item.replacement.replaces(file);
@@ -136,6 +199,7 @@ void SaveGroup::keepWayBack(ReplaceJournal& journal, const std::vector<Item>& it
 }
 
 void SaveGroup::commitPending() {
+    land(0);
     std::vector<Item> items = std::move(pending_);
     pending_.clear();
     pendingBytes_ = 0;
@@ -210,11 +274,16 @@ std::map<int, SaveFailure> SaveGroup::commit() {
     failures_.clear();
     saved_.clear();
     stopped_ = false;
+    refusing_ = false;
     return failures;
 }
 
 void settlePendingSave(const std::string& path) {
-    if (SaveGroup* group = SaveGroup::current()) {
+    // Only the thread that saves into the group may change it. Another thread reads a document
+    // ahead of its turn only when no save of the run is pending for it, and the document's own
+    // turn checks that it is still the version read.
+    if (SaveGroup* group = SaveGroup::current();
+        group != nullptr && group->owner() == std::this_thread::get_id()) {
         group->settle(path);
     }
 }

@@ -5,9 +5,10 @@
 // costs. While a SaveGroup is open, every durable replace in the process writes its temporary
 // file and joins the group; commit() then flushes all of them at once (the waits overlap, so
 // the file system joins them in few journal commits), renames them in the order they were
-// saved, and flushes each folder once. Only then is a document's new content durable. A run's
-// journal (setReplaceJournal) writes its way back before any rename, and its flush joins the
-// same wait.
+// saved, and flushes each folder once. Only then is a document's new content durable. A save may
+// also be written on the group's own thread while its caller goes on (addLater); it keeps its
+// place in the order all the same. A run's journal (setReplaceJournal) writes its way back
+// before any rename, and its flush joins the same wait.
 //
 // A kill at any moment leaves each document as it was or as its complete new content: nothing
 // is renamed before it is on disk. A group dropped without a commit removes its temporary
@@ -15,12 +16,19 @@
 // termination signal (after which the process ends as the signal would have ended it).
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "core/Error.h"
+#include "core/WorkQueue.h"
 #include "docx/DurableReplace.h"
 
 namespace folioset::docx {
@@ -55,12 +63,15 @@ class SaveGroup {
 
     // The open group, or null. One group is open at a time.
     static SaveGroup* current() noexcept;
+    // The thread that made the group, the only one that may save into it or settle it.
+    std::thread::id owner() const noexcept { return owner_; }
 
     // The saves from here on are those of document `tag`.
     void document(int tag) { tag_ = tag; }
     // True when the pending replacements reached a limit, or a failure waits to be reported.
-    bool due() const noexcept;
-    std::size_t pending() const noexcept { return pending_.size(); }
+    bool due();
+    // Replacements joined since the last commit, those still being written included.
+    std::size_t pending() const noexcept { return pending_.size() + writing_.size(); }
 
     // Makes every pending replacement durable and puts them in place, in order. Returns the
     // documents whose saves failed since the last commit(), by tag; every other document saved
@@ -69,6 +80,12 @@ class SaveGroup {
 
     // Joins a replacement to the group (replaceFileDurably does this).
     void add(PendingReplace replacement);
+    // Joins the replacement of `path` that `write` makes on the group's own thread, while the
+    // caller goes on: its place in the order, and its document, are those of this call. A
+    // write that raises fails its document as a failed commit would. `write` must use nothing
+    // the calling thread may touch before the group commits. A few writes are under way at
+    // most; the call waits for the oldest beyond those.
+    void addLater(const std::string& path, std::function<PendingReplace()> write);
     // Commits now when `path` names a file with a pending replacement, so that whoever reads
     // it next reads the new content.
     void settle(const std::string& path);
@@ -79,6 +96,23 @@ class SaveGroup {
         PendingReplace replacement;
     };
 
+    // A replacement still being written on the group's thread.
+    struct Writing {
+        int tag = 0;
+        std::uint64_t job = 0;
+        // The file it replaces, by device and inode; none when it could not be looked up.
+        std::optional<std::pair<dev_t, ino_t>> file;
+    };
+    // What a write on the group's thread made.
+    struct Written {
+        std::optional<PendingReplace> replacement;
+        std::optional<Error> error;
+    };
+
+    // Joins the writes done so far, in order, and waits for the oldest until at most
+    // `underWay` are left.
+    void land(std::size_t underWay);
+    void join(int tag, PendingReplace replacement);
     void commitPending();
     // Writes the journal's way back for the items that are still to be put in place; a
     // replacement whose way back cannot be kept gets its error in `errors`.
@@ -88,6 +122,7 @@ class SaveGroup {
 
     bool stopAtFailure_;
     SaveGroupLimits limits_;
+    std::thread::id owner_;
     int tag_ = 0;
     std::vector<Item> pending_;
     std::uint64_t pendingBytes_ = 0;
@@ -95,9 +130,17 @@ class SaveGroup {
     std::map<int, bool> saved_;
     std::map<int, SaveFailure> failures_;
     bool stopped_ = false;
+    // A write on the group's thread failed and the run stops there: what joins from now on is
+    // dropped, while what joined before it is still put in place.
+    bool refusing_ = false;
+    std::deque<Writing> writing_;
+    std::uint64_t jobs_ = 0;
+    // Made at the first addLater; last, so that its thread stops before what it works on goes.
+    std::optional<core::WorkQueue<Written>> writer_;
 };
 
-// Before a file is read: settles the open group's pending replacement of it, if any.
+// Before a file is read: settles the open group's pending replacement of it, if any, when
+// called on the group's own thread.
 void settlePendingSave(const std::string& path);
 
 } // namespace folioset::docx

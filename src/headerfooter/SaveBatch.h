@@ -22,7 +22,7 @@ class SaveBatch {
     // The saves from here on are those of the document at list position `position`.
     virtual void document(int position) = 0;
     // True when the batch holds as much as it may, or a failure waits to be reported.
-    virtual bool due() const = 0;
+    virtual bool due() = 0;
     // Every document saved since the last commit is durable, except those returned here.
     virtual std::map<int, DocumentSaveFailure> commit() = 0;
 };

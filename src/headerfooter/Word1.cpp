@@ -18,7 +18,7 @@ class GroupedSaves final : public SaveBatch {
   public:
     explicit GroupedSaves(bool stopAtFailure) : group_(stopAtFailure) {}
     void document(int position) override { group_.document(position); }
-    bool due() const override { return group_.due(); }
+    bool due() override { return group_.due(); }
     std::map<int, DocumentSaveFailure> commit() override {
         std::map<int, DocumentSaveFailure> failures;
         for (auto& [position, failure] : group_.commit()) {

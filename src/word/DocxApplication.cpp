@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "docx/Package.h"
+#include "docx/SaveGroup.h"
 #include "word/DocumentReadAhead.h"
 #include "word/DocxDocument.h"
 
@@ -102,9 +103,19 @@ void DocxApplicationFactory::writeHeld(const std::string& path) {
     }
     held.holding.erase(path);
     held.readAhead.erase(path);
-    if (document.package) {
-        document.package->saveAs(path);
+    if (!document.package) {
+        return;
     }
+    docx::SaveGroup* group = docx::SaveGroup::current();
+    if (group == nullptr || document.package->borrowsParts()) {
+        document.package->saveAs(path);
+        return;
+    }
+    // Nothing else holds the package from here on, so it is written on the group's thread
+    // while the run edits its next document.
+    group->addLater(path, [package = std::move(document.package), path] {
+        return package->writeReplacement(path);
+    });
 }
 
 void DocxApplicationFactory::dropHeld(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ class SaveGroupTest : public ::testing::Test {
         Package package(path);
         package.addPart("word/extra.bin", bytes);
         package.save();
+    }
+
+    // The same save, written on the group's own thread.
+    static void saveLaterWithPart(SaveGroup& group, int tag, const std::string& path,
+                                  const std::string& bytes) {
+        group.document(tag);
+        auto package = std::make_shared<Package>(path);
+        package->addPart("word/extra.bin", bytes);
+        group.addLater(path, [package, path] { return package->writeReplacement(path); });
     }
 
     // Every file under the test's folder, temporary files included, by path below it.
@@ -146,26 +156,73 @@ TEST_F(SaveGroupTest, AFailedCommitFailsThatDocumentAndStopsOnlyWhenAsked) {
     }
 }
 
-// Opening a pending document, by its path or another name of the same file, commits first, so
-// the second edit goes on from the first and neither is lost.
-TEST_F(SaveGroupTest, ReadingAPendingDocumentReadsItAsSaved) {
-    const std::string a = document("a.docx");
-    const std::string alias = (dir_.path() / "alias.docx").string();
-    fs::create_symlink(a, alias);
-    SaveGroup group(true);
-    saveWithPart(group, 1, a, "first");
-    group.document(2);
-    {
-        Package again(alias);
-        EXPECT_EQ(again.readBytes("word/extra.bin"), "first");
-        EXPECT_EQ(group.pending(), 0u);
-        again.addPart("word/second.bin", "second");
-        again.save();
+// Saves written on the group's thread are put in place in the order of the calls, among the
+// saves made on the caller's thread, and a write that fails is its document's failure: it
+// stops the documents after it, or only itself.
+TEST_F(SaveGroupTest, SavesWrittenOnItsThreadKeepTheirPlaceAndTheirFailures) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop at failure" : "keep going");
+        const std::string prefix = stop ? "stop/" : "go/";
+        const std::string a = document(prefix + "a.docx");
+        const std::string b = document(prefix + "b.docx");
+        const std::string c = document(prefix + "c.docx");
+        const std::string d = document(prefix + "d.docx");
+        const std::string bBefore = testing::readFile(b);
+        const std::string cBefore = testing::readFile(c);
+        const std::string dBefore = testing::readFile(d);
+        std::map<int, SaveFailure> failures;
+        {
+            SaveGroup group(stop);
+            saveLaterWithPart(group, 1, a, "x");
+            group.document(2);
+            group.addLater(b, [b]() -> PendingReplace { throw Error(b, "the disk is full"); });
+            saveLaterWithPart(group, 3, c, "x");
+            saveWithPart(group, 4, d, "x");
+            failures = group.commit();
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        ASSERT_TRUE(failures.contains(2));
+        EXPECT_EQ(failures.at(2).error.path(), b);
+        EXPECT_EQ(failures.at(2).error.reason(), "the disk is full");
+        EXPECT_TRUE(hasExtra(a));
+        EXPECT_EQ(testing::readFile(b), bBefore);
+        EXPECT_EQ(hasExtra(c), !stop);
+        EXPECT_EQ(hasExtra(d), !stop);
+        if (stop) {
+            EXPECT_EQ(testing::readFile(c), cBefore);
+            EXPECT_EQ(testing::readFile(d), dBefore);
+        }
     }
-    EXPECT_TRUE(group.commit().empty());
-    const Package saved(a);
-    EXPECT_EQ(saved.readBytes("word/extra.bin"), "first");
-    EXPECT_EQ(saved.readBytes("word/second.bin"), "second");
+    for (const auto& name : files()) {
+        EXPECT_EQ(name.find("~folioset-"), std::string::npos) << name;
+    }
+}
+
+// Opening a pending document, by its path or another name of the same file, commits first, so
+// the second edit goes on from the first and neither is lost; also while the first is still
+// being written on the group's thread.
+TEST_F(SaveGroupTest, ReadingAPendingDocumentReadsItAsSaved) {
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "written on the group's thread" : "written here");
+        const std::string a = document(later ? "later/a.docx" : "here/a.docx");
+        const std::string alias =
+            (dir_.path() / (later ? "later/alias.docx" : "here/alias.docx")).string();
+        fs::create_symlink(a, alias);
+        SaveGroup group(true);
+        (later ? saveLaterWithPart : saveWithPart)(group, 1, a, "first");
+        group.document(2);
+        {
+            Package again(alias);
+            EXPECT_EQ(again.readBytes("word/extra.bin"), "first");
+            EXPECT_EQ(group.pending(), 0u);
+            again.addPart("word/second.bin", "second");
+            again.save();
+        }
+        EXPECT_TRUE(group.commit().empty());
+        const Package saved(a);
+        EXPECT_EQ(saved.readBytes("word/extra.bin"), "first");
+        EXPECT_EQ(saved.readBytes("word/second.bin"), "second");
+    }
 }
 
 // Interrupted with saves pending, the process removes their temporary files and still ends by

@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,7 @@ namespace folioset::headerfooter {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -198,6 +204,84 @@ TEST_F(GroupCommitTest, ASavesNoteReachesTheViewOfItsRunOnly) {
     fs::create_hard_link(paths[1], dir_.path() / "third name.docx");
     docx::Package(paths[1]).save();
     EXPECT_EQ(view_.events.size(), 6u);
+}
+
+// A document is written while the run edits the next one: when its write fails (here the disk
+// runs full for real on a small file system of its own, on the large document 2 alone), that is
+// its failure, reported in its place, and the documents after it are as a run that stopped
+// there, or went on, would leave them.
+TEST_F(GroupCommitTest, AWriteThatFailsWhileTheNextIsEditedIsThatDocumentsAlone) {
+    for (const bool keepGoing : {true, false}) {
+        SCOPED_TRACE(keepGoing ? "keep going" : "stop");
+        view_.events.clear();
+        const fs::path small = dir_.path() / (keepGoing ? "go" : "stop");
+        fs::create_directory(small);
+        if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
+            GTEST_SKIP() << "no tmpfs could be mounted here (" << std::strerror(errno)
+                         << "); the disk-full test needs root";
+        }
+        std::vector<std::string> paths;
+        for (int i = 1; i <= 3; ++i) {
+            paths.push_back((small / ("d" + std::to_string(i) + ".docx")).string());
+            fs::copy_file(testing::documentPath("docxrs__header_footer.docx"), paths.back());
+            fs::permissions(paths.back(), fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add);
+        }
+        {
+            std::string noise(96 * 1024, '\0');
+            std::mt19937 random(7);
+            for (char& c : noise) {
+                c = static_cast<char>(random());
+            }
+            docx::Package large(paths[1]);
+            large.addPart("word/media/noise.bin", noise);
+            large.save();
+        }
+        const std::vector<std::string> before = {testing::readFile(paths[1]),
+                                                 testing::readFile(paths[2])};
+        {
+            // All the room is taken but for 48 KB: a small document's new content fits, twice,
+            // and the large one's does not.
+            const std::string fill = (small / "fill").string();
+            std::ofstream out(fill, std::ios::binary);
+            const std::string block(4096, 'x');
+            while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+            out.close();
+            fs::resize_file(fill, fs::file_size(fill) - 48 * 1024);
+        }
+        const ApplyResult result = run(paths, HookedOptions([](int) {}), keepGoing);
+        const std::string d1 = headerText(paths[0]);
+        const std::string d2 = testing::readFile(paths[1]);
+        const std::string d3 = testing::readFile(paths[2]);
+        const std::string d3Header = headerText(paths[2]);
+        const std::vector<std::string> listing = testing::folderListing(small);
+        umount2(small.c_str(), MNT_DETACH);
+
+        EXPECT_EQ(d1, "Hello Header +");
+        EXPECT_EQ(d2, before[0]);
+        EXPECT_EQ(result.failed, 1);
+        EXPECT_EQ(listing, (std::vector<std::string>{"d1.docx", "d2.docx", "d3.docx", "fill"}));
+        std::vector<std::string> reported;
+        for (const std::string& event : view_.events) {
+            if (!event.starts_with("starting")) {
+                reported.push_back(event);
+            }
+        }
+        const auto failure =
+            HasSubstr("failure d2.docx: the document could not be saved because the disk is full");
+        if (keepGoing) {
+            EXPECT_EQ(d3Header, "Hello Header +");
+            EXPECT_THAT(reported, ElementsAre("done 1", failure, "done 3"));
+        } else {
+            EXPECT_EQ(d3, before[1]);
+            EXPECT_EQ(result.stoppedAt, 2);
+            EXPECT_THAT(reported,
+                        ElementsAre("done 1", AllOf(failure, HasSubstr("document 1 was changed, "
+                                                                       "document 3 was not "
+                                                                       "touched"))));
+        }
+    }
 }
 
 } // namespace
