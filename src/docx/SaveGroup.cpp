@@ -94,7 +94,7 @@ void SaveGroup::join(int tag, PendingReplace replacement) {
     }
 }
 
-void SaveGroup::addLater(const std::string& path, std::function<PendingReplace()> write) {
+void SaveGroup::addLater(const std::string& path, std::function<PendingReplace()> write, int lane) {
     settle(path);
     if (stopped_ || refusing_ || failures_.contains(tag_)) {
         return;
@@ -102,14 +102,12 @@ void SaveGroup::addLater(const std::string& path, std::function<PendingReplace()
     // Each write under way holds its document in memory.
     constexpr std::size_t kWritesUnderWay = 2;
     land(kWritesUnderWay - 1);
-    Writing entry{tag_, ++jobs_, std::nullopt};
+    Writing entry{tag_, lane, ++jobs_, std::nullopt};
     if (struct stat file{}; stat(path.c_str(), &file) == 0) {
         entry.file = std::pair(file.st_dev, file.st_ino);
     }
-    if (!writer_) {
-        writer_.emplace();
-    }
-    writer_->submit(entry.job, [write = std::move(write), path] {
+    // A lane's thread is made at its first write.
+    writers_.try_emplace(lane).first->second.submit(entry.job, [write = std::move(write), path] {
         Written written;
         try {
             written.replacement.emplace(write());
@@ -125,11 +123,11 @@ void SaveGroup::addLater(const std::string& path, std::function<PendingReplace()
 
 void SaveGroup::land(std::size_t underWay) {
     while (writing_.size() > underWay ||
-           (!writing_.empty() && writer_->done(writing_.front().job))) {
+           (!writing_.empty() && writers_.at(writing_.front().lane).done(writing_.front().job))) {
         const Writing entry = writing_.front();
         writing_.pop_front();
         // Waits for it, or writes it here when it was not started yet.
-        std::optional<Written> written = writer_->take(entry.job);
+        std::optional<Written> written = writers_.at(entry.lane).take(entry.job);
         if (!written) {
             continue;
         }

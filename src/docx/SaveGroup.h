@@ -6,7 +6,7 @@
 // file and joins the group; commit() then flushes all of them at once (the waits overlap, so
 // the file system joins them in few journal commits), renames them in the order they were
 // saved, and flushes each folder once. Only then is a document's new content durable. A save may
-// also be written on the group's own thread while its caller goes on (addLater); it keeps its
+// also be written on a thread of the group's while its caller goes on (addLater); it keeps its
 // place in the order all the same. A run's journal (setReplaceJournal) writes its way back
 // before any rename, and its flush joins the same wait.
 //
@@ -80,12 +80,13 @@ class SaveGroup {
 
     // Joins a replacement to the group (replaceFileDurably does this).
     void add(PendingReplace replacement);
-    // Joins the replacement of `path` that `write` makes on the group's own thread, while the
+    // Joins the replacement of `path` that `write` makes on a thread of the group's, while the
     // caller goes on: its place in the order, and its document, are those of this call. A
     // write that raises fails its document as a failed commit would. `write` must use nothing
-    // the calling thread may touch before the group commits. A few writes are under way at
-    // most; the call waits for the oldest beyond those.
-    void addLater(const std::string& path, std::function<PendingReplace()> write);
+    // the calling thread may touch before the group commits. The writes of one `lane` are made
+    // one after the other on the lane's own thread, those of different lanes side by side. A
+    // few writes are under way at most; the call waits for the oldest beyond those.
+    void addLater(const std::string& path, std::function<PendingReplace()> write, int lane = 0);
     // Commits now when `path` names a file with a pending replacement, so that whoever reads
     // it next reads the new content.
     void settle(const std::string& path);
@@ -99,6 +100,7 @@ class SaveGroup {
     // A replacement still being written on the group's thread.
     struct Writing {
         int tag = 0;
+        int lane = 0;
         std::uint64_t job = 0;
         // The file it replaces, by device and inode; none when it could not be looked up.
         std::optional<std::pair<dev_t, ino_t>> file;
@@ -135,8 +137,9 @@ class SaveGroup {
     bool refusing_ = false;
     std::deque<Writing> writing_;
     std::uint64_t jobs_ = 0;
-    // Made at the first addLater; last, so that its thread stops before what it works on goes.
-    std::optional<core::WorkQueue<Written>> writer_;
+    // The threads of the lanes written in so far; last, so that they stop before what they
+    // work on goes.
+    std::map<int, core::WorkQueue<Written>> writers_;
 };
 
 // Before a file is read: settles the open group's pending replacement of it, if any, when

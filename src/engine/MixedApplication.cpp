@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "docx/SaveGroup.h"
 #include "engine/EditedFormat.h"
 #include "office/OfficeDocument.h"
 #include "office/OfficeSession.h"
@@ -130,6 +131,17 @@ class MixedApplication final : public Application, public Documents {
     bool quit_ = false;
 };
 
+// A held document on its way to its office's store: closed, stored or not, by whichever thread
+// lets it go last.
+struct StoredLater {
+    explicit StoredLater(KeptOfficeDocument document) : kept(std::move(document)) {}
+    ~StoredLater() { kept.session->close(kept.component); }
+    StoredLater(const StoredLater&) = delete;
+    StoredLater& operator=(const StoredLater&) = delete;
+
+    KeptOfficeDocument kept;
+};
+
 // An office takes 265 to 450 MB; a second one is worth its memory only beside a core of its own.
 bool roomForSecondOffice() {
     if (std::thread::hardware_concurrency() < 2) {
@@ -226,9 +238,30 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
     if (!kept) {
         return;
     }
-    const TimedDocument timed(*kept->session);
-    const ClosedAtEnd document(*kept->session, kept->component);
-    office::storeDocument(*kept->session, document.component(), kept->filter, path, kept->opened);
+    docx::SaveGroup* group = docx::SaveGroup::current();
+    if (group == nullptr) {
+        const TimedDocument timed(*kept->session);
+        const ClosedAtEnd document(*kept->session, kept->component);
+        office::storeDocument(*kept->session, document.component(), kept->filter, path,
+                              kept->opened);
+        return;
+    }
+    // Stored on its office's own lane of the group while the run goes on with the next document
+    // in the other office, so that two offices store side by side; the office works for one
+    // thread at a time, so the next document loaded into this one waits for the store.
+    const auto& all = sessions_->sessions;
+    const int lane =
+        1 + static_cast<int>(std::find(all.begin(), all.end(), kept->session) - all.begin());
+    const auto document = std::make_shared<StoredLater>(std::move(*kept));
+    group->addLater(
+        path,
+        [document, path] {
+            const KeptOfficeDocument& held = document->kept;
+            const TimedDocument timed(*held.session);
+            return office::writeStoredDocument(*held.session, held.component, held.filter, path,
+                                               held.opened);
+        },
+        lane);
 }
 
 void MixedApplicationFactory::expectNext(const std::vector<std::string>& next) {

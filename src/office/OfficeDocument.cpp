@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include <fcntl.h>
@@ -43,13 +44,30 @@ void refuseOutsideLink(const uno::Reference<css::lang::XComponent>& document,
                           "again");
 }
 
+namespace {
+
+// What fills the durable replace's file: the office stores the document into it.
+std::function<void(int)> storingInto(OfficeSession& session,
+                                     const uno::Reference<css::lang::XComponent>& component,
+                                     const std::string& filter, const std::string& path) {
+    return [&session, component, filter, path](int fd) {
+        session.guard(path, [&] { session.store(component, fd, path, filter); });
+    };
+}
+
+} // namespace
+
 void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComponent>& component,
                    const std::string& filter, const std::string& path,
                    const std::optional<docx::FileIdentity>& expected) {
-    docx::replaceFileDurably(
-        path,
-        [&](int fd) { session.guard(path, [&] { session.store(component, fd, path, filter); }); },
-        expected);
+    docx::replaceFileDurably(path, storingInto(session, component, filter, path), expected);
+}
+
+docx::PendingReplace writeStoredDocument(OfficeSession& session,
+                                         const uno::Reference<css::lang::XComponent>& component,
+                                         const std::string& filter, const std::string& path,
+                                         const std::optional<docx::FileIdentity>& expected) {
+    return docx::writeReplacement(path, storingInto(session, component, filter, path), expected);
 }
 
 KeptOfficeDocument loadChecked(const std::shared_ptr<OfficeSession>& session,

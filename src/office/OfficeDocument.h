@@ -28,6 +28,12 @@ void refuseOutsideLink(const uno::Reference<css::lang::XComponent>& document,
 void storeDocument(OfficeSession& session, const uno::Reference<css::lang::XComponent>& component,
                    const std::string& filter, const std::string& path,
                    const std::optional<docx::FileIdentity>& expected);
+// The first step of that alone: the stored document written beside `path`, not yet in its place
+// (a SaveGroup puts it there).
+docx::PendingReplace writeStoredDocument(OfficeSession& session,
+                                         const uno::Reference<css::lang::XComponent>& component,
+                                         const std::string& filter, const std::string& path,
+                                         const std::optional<docx::FileIdentity>& expected);
 
 // Loads the document at `path` into `session` and checks it as every edit needs it: a text
 // document, in a format the office saves back, with no link to a file on disk that its store

@@ -175,8 +175,9 @@ void OfficeSession::watch() {
 void OfficeSession::beginDocument() {
     {
         const std::lock_guard lock(mutex_);
-        deadline_ = std::chrono::steady_clock::now() + settings_.timeLimit;
+        ++timedDocuments_;
         timedOut_ = false;
+        deadline_ = std::chrono::steady_clock::now() + settings_.timeLimit;
     }
     wake_.notify_all();
 }
@@ -184,7 +185,9 @@ void OfficeSession::beginDocument() {
 void OfficeSession::endDocument() {
     {
         const std::lock_guard lock(mutex_);
-        deadline_.reset();
+        if (timedDocuments_ > 0 && --timedDocuments_ == 0) {
+            deadline_.reset();
+        }
     }
     wake_.notify_all();
 }
@@ -273,6 +276,7 @@ void OfficeSession::dropOffice() {
 }
 
 void OfficeSession::guard(const std::string& path, const std::function<void()>& work) {
+    const std::lock_guard use(use_);
     if (process_ && process_->exited()) {
         dropOffice();
     }
@@ -434,6 +438,7 @@ void OfficeSession::close(const uno::Reference<css::lang::XComponent>& document)
     if (!document.is()) {
         return;
     }
+    const std::lock_guard use(use_);
     const auto copy = copies_.find(identity(document));
     try {
         const uno::Reference<css::util::XCloseable> closeable(document, uno::UNO_QUERY);

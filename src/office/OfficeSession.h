@@ -31,13 +31,16 @@ class OfficeSession {
     OfficeSession(const OfficeSession&) = delete;
     OfficeSession& operator=(const OfficeSession&) = delete;
 
-    // The time limit runs from the opening of a document to the end of its work.
+    // The time limit runs from the opening of a document to the end of its work. Documents of
+    // one office may overlap (one stored while the next is loaded): the limit then runs from
+    // the last one begun until every one has ended.
     void beginDocument();
     void endDocument();
 
     // Runs `work` against the office, starting it when needed. What the office raises becomes
     // an Error on `path`; an office that died or overran the time limit is dropped, and the next
-    // call starts a new one.
+    // call starts a new one. One thread at a time works with the office: a call from another
+    // thread waits until the work under way, and any it nests, is done.
     void guard(const std::string& path, const std::function<void()>& work);
 
     // Loads a private copy of the document, hidden, with macros and links left alone: the
@@ -86,8 +89,12 @@ class OfficeSession {
     int processStarts_ = 0;
     std::chrono::duration<double> startTime_{0};
 
+    // Held by the thread working with the office (guard, close).
+    std::recursive_mutex use_;
+
     std::mutex mutex_;
     std::condition_variable wake_;
+    int timedDocuments_ = 0;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     bool timedOut_ = false;
     bool stopping_ = false;
