@@ -11,15 +11,10 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -206,62 +201,41 @@ TEST_F(GroupCommitTest, ASavesNoteReachesTheViewOfItsRunOnly) {
     EXPECT_EQ(view_.events.size(), 6u);
 }
 
-// A document is written while the run edits the next one: when its write fails (here the disk
-// runs full for real on a small file system of its own, on the large document 2 alone), that is
-// its failure, reported in its place, and the documents after it are as a run that stopped
-// there, or went on, would leave them.
+// Gives the central directory's record of `entry` a checksum its bytes do not have: only a
+// save that copies the part as stored finds it out.
+void lieAboutChecksum(const std::string& path, const std::string& entry) {
+    std::string bytes = testing::readFile(path);
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+         at = bytes.find("PK\x01\x02", at + 4)) {
+        const auto nameLength =
+            static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 28]) |
+                                     static_cast<unsigned char>(bytes[at + 29]) << 8U);
+        if (bytes.compare(at + 46, nameLength, entry) == 0) {
+            bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5a);
+            testing::writeFile(path, bytes);
+            return;
+        }
+    }
+    FAIL() << entry << " is not in " << path;
+}
+
+// A document is written while the run edits the next one: when its write fails (here a part it
+// copies as stored fails its checksum, which only the write finds), that is its failure,
+// reported in its place, and the documents after it are as a run that stopped there, or went
+// on, would leave them.
 TEST_F(GroupCommitTest, AWriteThatFailsWhileTheNextIsEditedIsThatDocumentsAlone) {
     for (const bool keepGoing : {true, false}) {
         SCOPED_TRACE(keepGoing ? "keep going" : "stop");
         view_.events.clear();
-        const fs::path small = dir_.path() / (keepGoing ? "go" : "stop");
-        fs::create_directory(small);
-        if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
-            GTEST_SKIP() << "no tmpfs could be mounted here (" << std::strerror(errno)
-                         << "); the disk-full test needs root";
-        }
-        std::vector<std::string> paths;
-        for (int i = 1; i <= 3; ++i) {
-            paths.push_back((small / ("d" + std::to_string(i) + ".docx")).string());
-            fs::copy_file(testing::documentPath("docxrs__header_footer.docx"), paths.back());
-            fs::permissions(paths.back(), fs::perms::owner_read | fs::perms::owner_write,
-                            fs::perm_options::add);
-        }
-        {
-            std::string noise(96 * 1024, '\0');
-            std::mt19937 random(7);
-            for (char& c : noise) {
-                c = static_cast<char>(random());
-            }
-            docx::Package large(paths[1]);
-            large.addPart("word/media/noise.bin", noise);
-            large.save();
-        }
-        const std::vector<std::string> before = {testing::readFile(paths[1]),
-                                                 testing::readFile(paths[2])};
-        {
-            // All the room is taken but for 48 KB: a small document's new content fits, twice,
-            // and the large one's does not.
-            const std::string fill = (small / "fill").string();
-            std::ofstream out(fill, std::ios::binary);
-            const std::string block(4096, 'x');
-            while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-            }
-            out.close();
-            fs::resize_file(fill, fs::file_size(fill) - 48 * 1024);
-        }
+        const std::vector<std::string> paths = documents(3);
+        lieAboutChecksum(paths[1], "word/fontTable.xml");
+        const std::string second = testing::readFile(paths[1]);
+        const std::string third = testing::readFile(paths[2]);
         const ApplyResult result = run(paths, HookedOptions([](int) {}), keepGoing);
-        const std::string d1 = headerText(paths[0]);
-        const std::string d2 = testing::readFile(paths[1]);
-        const std::string d3 = testing::readFile(paths[2]);
-        const std::string d3Header = headerText(paths[2]);
-        const std::vector<std::string> listing = testing::folderListing(small);
-        umount2(small.c_str(), MNT_DETACH);
 
-        EXPECT_EQ(d1, "Hello Header +");
-        EXPECT_EQ(d2, before[0]);
+        EXPECT_EQ(headerText(paths[0]), "Hello Header +");
+        EXPECT_EQ(testing::readFile(paths[1]), second);
         EXPECT_EQ(result.failed, 1);
-        EXPECT_EQ(listing, (std::vector<std::string>{"d1.docx", "d2.docx", "d3.docx", "fill"}));
         std::vector<std::string> reported;
         for (const std::string& event : view_.events) {
             if (!event.starts_with("starting")) {
@@ -269,17 +243,23 @@ TEST_F(GroupCommitTest, AWriteThatFailsWhileTheNextIsEditedIsThatDocumentsAlone)
             }
         }
         const auto failure =
-            HasSubstr("failure d2.docx: the document could not be saved because the disk is full");
+            HasSubstr("failure d2.docx: the document is damaged: word/fontTable.xml fails its "
+                      "checksum");
         if (keepGoing) {
-            EXPECT_EQ(d3Header, "Hello Header +");
+            EXPECT_EQ(headerText(paths[2]), "Hello Header +");
             EXPECT_THAT(reported, ElementsAre("done 1", failure, "done 3"));
         } else {
-            EXPECT_EQ(d3, before[1]);
+            EXPECT_EQ(testing::readFile(paths[2]), third);
             EXPECT_EQ(result.stoppedAt, 2);
             EXPECT_THAT(reported,
                         ElementsAre("done 1", AllOf(failure, HasSubstr("document 1 was changed, "
                                                                        "document 3 was not "
                                                                        "touched"))));
+        }
+        EXPECT_EQ(testing::folderListing(dir_.path()),
+                  (std::vector<std::string>{"d1.docx", "d2.docx", "d3.docx"}));
+        for (const std::string& path : paths) {
+            fs::remove(path);
         }
     }
 }
