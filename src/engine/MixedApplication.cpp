@@ -197,6 +197,11 @@ MixedApplicationFactory::MixedApplicationFactory(std::shared_ptr<StoryTransfer> 
 MixedApplicationFactory::~MixedApplicationFactory() {
     ahead_.drop();
     shared_->convertToDocx = nullptr;
+    // What the offices still hold is closed first; then they all end at once.
+    officeHeld_.reset();
+    for (const auto& session : sessions_->sessions) {
+        session->askToEnd();
+    }
 }
 
 std::unique_ptr<Application> MixedApplicationFactory::createApplication() {

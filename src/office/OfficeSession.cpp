@@ -136,21 +136,30 @@ OfficeSession::~OfficeSession() {
     }
     wake_.notify_all();
     watchdog_.join();
-    if (desktop_.is() && process_ && !process_->exited()) {
-        // Asked to end, the office removes what it made and exits on its own; a signal comes
-        // only when it does not.
-        bool ending = true;
-        try {
-            ending = desktop_->terminate();
-        } catch (const uno::Exception&) {
-            // The connection may go before the answer comes.
-        }
-        if (ending) {
-            process_->waitForExit(kTerminateLimit);
-        }
+    askToEnd();
+    if (ending_ && process_) {
+        process_->waitForExit(kTerminateLimit);
     }
     desktop_.clear();
     process_.reset();
+}
+
+void OfficeSession::askToEnd() noexcept {
+    const std::lock_guard use(use_);
+    if (askedToEnd_) {
+        return;
+    }
+    askedToEnd_ = true;
+    if (desktop_.is() && process_ && !process_->exited()) {
+        // Asked to end, the office removes what it made and exits on its own; a signal comes
+        // only when it does not.
+        ending_ = true;
+        try {
+            ending_ = desktop_->terminate();
+        } catch (...) {
+            // The connection may go before the answer comes.
+        }
+    }
 }
 
 void OfficeSession::watch() {
@@ -229,7 +238,7 @@ void OfficeSession::start(const std::string& path) {
             try {
                 remote.set(resolver->resolve(ou(url)), uno::UNO_QUERY_THROW);
             } catch (const uno::Exception&) {
-                std::this_thread::sleep_for(50ms);
+                std::this_thread::sleep_for(20ms);
             }
         }
         const bool restart = !remote.is() && process->exited(&status) && WIFEXITED(status) &&

@@ -59,6 +59,10 @@ class OfficeSession {
     // Closes without saving and removes the document's private copy; never raises.
     void close(const uno::Reference<css::lang::XComponent>& document) noexcept;
 
+    // Asks the office to end, without waiting for it to exit, which the session's end does: the
+    // offices of a run end side by side. Nothing more may be asked of the session after it.
+    void askToEnd() noexcept;
+
     // How many offices were started, and the time they took to answer.
     int startCount() const { return startCount_; }
     // How many office processes were started for them: one per office when the prepared
@@ -91,6 +95,9 @@ class OfficeSession {
 
     // Held by the thread working with the office (guard, close).
     std::recursive_mutex use_;
+    bool askedToEnd_ = false;
+    // The office said it ends.
+    bool ending_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;
