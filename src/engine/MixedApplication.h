@@ -5,8 +5,9 @@
 // documents and templates, RTF and OpenDocument text by LibreOffice Writer, in the offices of
 // the factory, started on first need and ended with the factory. With two offices (where the
 // machine has the cores and the memory), the next document of the run is loaded in one while
-// the current one is edited and stored in the other. Copy and paste work across the engines
-// through the shared clipboard.
+// the current one is edited in the other, and in a run each office stores its document while
+// the run goes on in the other. Copy and paste work across the engines through the shared
+// clipboard.
 
 #include <chrono>
 #include <map>
