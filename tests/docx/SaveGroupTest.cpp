@@ -45,6 +45,15 @@ class SaveGroupTest : public ::testing::Test {
         package.save();
     }
 
+    // Documents a.docx, b.docx ... below `folder`.
+    std::vector<std::string> documents(const std::string& folder, int count) {
+        std::vector<std::string> paths;
+        for (char name = 'a'; name < 'a' + count; ++name) {
+            paths.push_back(document(folder + "/" + name + ".docx"));
+        }
+        return paths;
+    }
+
     // The same save, written on the group's own thread.
     static void saveLaterWithPart(SaveGroup& group, int tag, const std::string& path,
                                   const std::string& bytes) {
@@ -123,10 +132,10 @@ TEST_F(SaveGroupTest, ADroppedGroupLeavesEveryDocumentAsItWas) {
 TEST_F(SaveGroupTest, AFailedCommitFailsThatDocumentAndStopsOnlyWhenAsked) {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stop at failure" : "keep going");
-        const std::string prefix = stop ? "stop/" : "go/";
-        const std::string a = document(prefix + "a.docx");
-        const std::string b = document(prefix + "b.docx");
-        const std::string c = document(prefix + "c.docx");
+        const std::vector<std::string> paths = documents(stop ? "stop" : "go", 3);
+        const std::string& a = paths[0];
+        const std::string& b = paths[1];
+        const std::string& c = paths[2];
         const std::string cBefore = testing::readFile(c);
         std::map<int, SaveFailure> failures;
         {
@@ -162,11 +171,11 @@ TEST_F(SaveGroupTest, AFailedCommitFailsThatDocumentAndStopsOnlyWhenAsked) {
 TEST_F(SaveGroupTest, SavesWrittenOnItsThreadKeepTheirPlaceAndTheirFailures) {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stop at failure" : "keep going");
-        const std::string prefix = stop ? "stop/" : "go/";
-        const std::string a = document(prefix + "a.docx");
-        const std::string b = document(prefix + "b.docx");
-        const std::string c = document(prefix + "c.docx");
-        const std::string d = document(prefix + "d.docx");
+        const std::vector<std::string> paths = documents(stop ? "stop" : "go", 4);
+        const std::string& a = paths[0];
+        const std::string& b = paths[1];
+        const std::string& c = paths[2];
+        const std::string& d = paths[3];
         const std::string bBefore = testing::readFile(b);
         const std::string cBefore = testing::readFile(c);
         const std::string dBefore = testing::readFile(d);

@@ -6,6 +6,7 @@
 #include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "support/TestPackages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -201,24 +202,6 @@ TEST_F(GroupCommitTest, ASavesNoteReachesTheViewOfItsRunOnly) {
     EXPECT_EQ(view_.events.size(), 6u);
 }
 
-// Gives the central directory's record of `entry` a checksum its bytes do not have: only a
-// save that copies the part as stored finds it out.
-void lieAboutChecksum(const std::string& path, const std::string& entry) {
-    std::string bytes = testing::readFile(path);
-    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
-         at = bytes.find("PK\x01\x02", at + 4)) {
-        const auto nameLength =
-            static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 28]) |
-                                     static_cast<unsigned char>(bytes[at + 29]) << 8U);
-        if (bytes.compare(at + 46, nameLength, entry) == 0) {
-            bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5a);
-            testing::writeFile(path, bytes);
-            return;
-        }
-    }
-    FAIL() << entry << " is not in " << path;
-}
-
 // A document is written while the run edits the next one: when its write fails (here a part it
 // copies as stored fails its checksum, which only the write finds), that is its failure,
 // reported in its place, and the documents after it are as a run that stopped there, or went
@@ -228,7 +211,7 @@ TEST_F(GroupCommitTest, AWriteThatFailsWhileTheNextIsEditedIsThatDocumentsAlone)
         SCOPED_TRACE(keepGoing ? "keep going" : "stop");
         view_.events.clear();
         const std::vector<std::string> paths = documents(3);
-        lieAboutChecksum(paths[1], "word/fontTable.xml");
+        testing::lieAboutChecksum(paths[1], "word/fontTable.xml");
         const std::string second = testing::readFile(paths[1]);
         const std::string third = testing::readFile(paths[2]);
         const ApplyResult result = run(paths, HookedOptions([](int) {}), keepGoing);

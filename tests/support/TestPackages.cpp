@@ -1,5 +1,7 @@
 #include "support/TestPackages.h"
 
+#include "support/TestFiles.h"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -161,6 +163,22 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, zip_flags_t flags) {
 }
 
 } // namespace
+
+void lieAboutChecksum(const std::string& path, const std::string& entry) {
+    std::string bytes = readFile(path);
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+         at = bytes.find("PK\x01\x02", at + 4)) {
+        const auto nameLength =
+            static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 28]) |
+                                     static_cast<unsigned char>(bytes[at + 29]) << 8U);
+        if (bytes.compare(at + 46, nameLength, entry) == 0) {
+            bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5a);
+            writeFile(path, bytes);
+            return;
+        }
+    }
+    throw std::runtime_error(entry + " is not in " + path);
+}
 
 std::map<std::string, RawEntry> rawEntries(const std::string& path) {
     zip_t* archive = openArchive(path);

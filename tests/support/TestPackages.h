@@ -34,6 +34,9 @@ std::map<std::string, RawEntry> rawEntries(const std::string& path);
 std::vector<std::string> entryNames(const std::string& path);
 // The uncompressed content of one entry.
 std::string entryText(const std::string& path, const std::string& name);
+// Gives the central directory's record of `entry` a checksum its bytes do not have: only a
+// reader that checks the part's bytes finds it out. Raises when there is no such entry.
+void lieAboutChecksum(const std::string& path, const std::string& entry);
 
 // A .rels file holding `relationships` (<Relationship .../> elements).
 std::string relsXml(const std::string& relationships);

@@ -49,23 +49,6 @@ DocxBuilder withPicture(const std::string& bytes) {
     return builder;
 }
 
-// Gives the central directory's record of `entry` a checksum its bytes do not have.
-void lieAboutChecksum(const fs::path& path, const std::string& entry) {
-    std::string bytes = readFile(path);
-    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
-         at = bytes.find("PK\x01\x02", at + 4)) {
-        const auto nameLength =
-            static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 28]) |
-                                     static_cast<unsigned char>(bytes[at + 29]) << 8U);
-        if (bytes.compare(at + 46, nameLength, entry) == 0) {
-            bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5a);
-            writeFile(path, bytes);
-            return;
-        }
-    }
-    FAIL() << entry << " is not in " << path;
-}
-
 class PastedMediaTest : public ::testing::Test {
   protected:
     std::shared_ptr<const folioset::word::ClipboardContent> copyHeader() {
@@ -178,7 +161,7 @@ TEST_F(PastedMediaTest, ASourceWrittenInPlaceBeforeTheSaveFailsIt) {
 // A damaged picture is found at the copy, where it is the source's fault, not at a target's save.
 TEST_F(PastedMediaTest, ADamagedPictureIsRefusedAtTheCopyWithTheSourcesPath) {
     withPicture(PngBytes).write(sourcePath);
-    lieAboutChecksum(sourcePath, "word/media/image1.png");
+    lieAboutChecksum(sourcePath.string(), "word/media/image1.png");
     try {
         copyHeader();
         FAIL() << "copied";
