@@ -124,15 +124,13 @@ template <typename Result> class WorkQueue {
             lock.lock();
             if (const auto done = slots_.find(key); done != slots_.end()) {
                 done->second.result = std::move(result);
-                result.reset();
+                finished_.notify_all();
+                continue;
             }
-            finished_.notify_all();
-            if (result) {
-                // Forgotten while under way: what it made goes outside the lock.
-                lock.unlock();
-                result.reset();
-                lock.lock();
-            }
+            // Forgotten while under way: what it made goes outside the lock.
+            lock.unlock();
+            result.reset();
+            lock.lock();
         }
     }
 
