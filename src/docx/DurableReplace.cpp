@@ -563,15 +563,11 @@ PendingReplace writeReplacement(const std::string& path, const std::function<voi
     return pending;
 }
 
-std::optional<FileIdentity> replaceFileDurably(const std::string& path,
-                                               const std::function<void(int fd)>& write,
-                                               const std::optional<FileIdentity>& expected) {
-    PendingReplace pending = writeReplacement(path, write, expected);
-    if (SaveGroup* group = SaveGroup::current()) {
-        const FileIdentity provisional = pending.identity();
-        group->add(std::move(pending));
-        return provisional;
-    }
+namespace {
+
+// The steps after the write, done at once: the journal's way back, the flush, the rename and the
+// folder's flush.
+std::optional<FileIdentity> putInPlaceNow(PendingReplace& pending) {
     if (ReplaceJournal* journal = replaceJournal()) {
         const std::vector<const PendingReplace*> one{&pending};
         if (const std::vector<std::optional<Error>> failed = journal->write(one);
@@ -584,6 +580,30 @@ std::optional<FileIdentity> replaceFileDurably(const std::string& path,
     const std::optional<FileIdentity> saved = pending.putInPlace();
     pending.reportNotes(flushFolder(pending.folder()));
     return saved;
+}
+
+} // namespace
+
+std::optional<FileIdentity> replaceFileDurably(const std::string& path,
+                                               const std::function<void(int fd)>& write,
+                                               const std::optional<FileIdentity>& expected) {
+    PendingReplace pending = writeReplacement(path, write, expected);
+    if (SaveGroup* group = SaveGroup::current()) {
+        const FileIdentity provisional = pending.identity();
+        group->add(std::move(pending));
+        return provisional;
+    }
+    return putInPlaceNow(pending);
+}
+
+void replaceFileDurablyLater(const std::string& path, std::function<PendingReplace()> write,
+                             int lane) {
+    if (SaveGroup* group = SaveGroup::current()) {
+        group->addLater(path, std::move(write), lane);
+        return;
+    }
+    PendingReplace pending = write();
+    putInPlaceNow(pending);
 }
 
 } // namespace folioset::docx

@@ -130,6 +130,13 @@ std::optional<FileIdentity>
 replaceFileDurably(const std::string& path, const std::function<void(int fd)>& write,
                    const std::optional<FileIdentity>& expected = std::nullopt);
 
+// The same, with the new content made by `write` (writeReplacement, or a step built on it).
+// While a SaveGroup is open, `write` runs on the group's thread for `lane` while the caller goes
+// on (SaveGroup::addLater), and a failure is reported by the group's commit; otherwise it runs
+// now, the file is put in place before the call returns, and a failure raises Error.
+void replaceFileDurablyLater(const std::string& path, std::function<PendingReplace()> write,
+                             int lane = 0);
+
 // The sentence for a save that failed with errno `err` ("the disk is full" for ENOSPC).
 std::string writeFailure(int err);
 

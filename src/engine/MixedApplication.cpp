@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Error.h"
-#include "docx/SaveGroup.h"
+#include "docx/DurableReplace.h"
 #include "engine/EditedFormat.h"
 #include "office/OfficeDocument.h"
 #include "office/OfficeSession.h"
@@ -243,22 +243,14 @@ void MixedApplicationFactory::writeHeld(const std::string& path) {
     if (!kept) {
         return;
     }
-    docx::SaveGroup* group = docx::SaveGroup::current();
-    if (group == nullptr) {
-        const TimedDocument timed(*kept->session);
-        const ClosedAtEnd document(*kept->session, kept->component);
-        office::storeDocument(*kept->session, document.component(), kept->filter, path,
-                              kept->opened);
-        return;
-    }
-    // Stored on its office's own lane of the group while the run goes on with the next document
-    // in the other office, so that two offices store side by side; the office works for one
-    // thread at a time, so the next document loaded into this one waits for the store.
+    // In a run, stored on its office's own lane of the group while the run goes on with the next
+    // document in the other office, so that two offices store side by side; the office works
+    // for one thread at a time, so the next document loaded into this one waits for the store.
     const auto& all = sessions_->sessions;
     const int lane =
         1 + static_cast<int>(std::find(all.begin(), all.end(), kept->session) - all.begin());
     const auto document = std::make_shared<StoredLater>(std::move(*kept));
-    group->addLater(
+    docx::replaceFileDurablyLater(
         path,
         [document, path] {
             const KeptOfficeDocument& held = document->kept;

@@ -137,7 +137,7 @@ OfficeSession::~OfficeSession() {
     wake_.notify_all();
     watchdog_.join();
     askToEnd();
-    if (ending_ && process_) {
+    if (ending_.value_or(false) && process_) {
         process_->waitForExit(kTerminateLimit);
     }
     desktop_.clear();
@@ -146,10 +146,10 @@ OfficeSession::~OfficeSession() {
 
 void OfficeSession::askToEnd() noexcept {
     const std::lock_guard use(use_);
-    if (askedToEnd_) {
+    if (ending_) {
         return;
     }
-    askedToEnd_ = true;
+    ending_ = false;
     if (desktop_.is() && process_ && !process_->exited()) {
         // Asked to end, the office removes what it made and exits on its own; a signal comes
         // only when it does not.

@@ -95,9 +95,8 @@ class OfficeSession {
 
     // Held by the thread working with the office (guard, close).
     std::recursive_mutex use_;
-    bool askedToEnd_ = false;
-    // The office said it ends.
-    bool ending_ = false;
+    // Once it was asked to end: whether the office said it ends.
+    std::optional<bool> ending_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

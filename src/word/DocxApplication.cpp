@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "docx/DurableReplace.h"
 #include "docx/Package.h"
-#include "docx/SaveGroup.h"
 #include "word/DocumentReadAhead.h"
 #include "word/DocxDocument.h"
 
@@ -106,14 +106,14 @@ void DocxApplicationFactory::writeHeld(const std::string& path) {
     if (!document.package) {
         return;
     }
-    docx::SaveGroup* group = docx::SaveGroup::current();
-    if (group == nullptr || document.package->borrowsParts()) {
+    if (document.package->borrowsParts()) {
+        // Its pasted parts are copied from their source's file, which this thread reads too.
         document.package->saveAs(path);
         return;
     }
-    // Nothing else holds the package from here on, so it is written on the group's thread
-    // while the run edits its next document.
-    group->addLater(path, [package = std::move(document.package), path] {
+    // Nothing else holds the package from here on, so in a run it is written on the group's
+    // thread while the run edits its next document.
+    docx::replaceFileDurablyLater(path, [package = std::move(document.package), path] {
         return package->writeReplacement(path);
     });
 }
