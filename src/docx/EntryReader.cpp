@@ -54,8 +54,16 @@ std::size_t EntryReader::read(char* out, std::size_t length) {
 }
 
 std::string EntryReader::readRest() {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(size_ - done_, maxEntryReserve)));
+    // As many bytes as the directory says, so that a small part does not clear a whole piece
+    // only to overwrite it; the read after them finds the end, and checks the checksum there.
+    std::string bytes(
+        static_cast<std::size_t>(std::min<zip_uint64_t>(size_ - done_, maxEntryReserve)), '\0');
+    bytes.resize(read(bytes.data(), bytes.size()));
+    if (done_ == size_) {
+        char end = 0;
+        read(&end, 1);
+        return bytes;
+    }
     for (;;) {
         const std::size_t at = bytes.size();
         bytes.resize(at + pieceSize);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -106,22 +107,28 @@ class FileSource {
             }
             return n;
         }
-        if (position_ < bufferAt_ || position_ >= bufferAt_ + buffer_.size()) {
-            buffer_.resize(bufferSize);
-            const zip_int64_t n = readAt(buffer_.data(), buffer_.size(), position_);
+        if (position_ < bufferAt_ || position_ >= bufferAt_ + buffered_) {
+            if (!buffer_) {
+                // Not cleared: only what a read puts there is ever looked at.
+                buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize);
+            }
+            // A package that fits is read whole at once: the directory at its end is read
+            // first, then its entries from the start.
+            const zip_uint64_t from = size_ > 0 && size_ <= bufferSize ? 0 : position_;
+            const zip_int64_t n = readAt(buffer_.get(), bufferSize, from);
             if (n < 0) {
-                buffer_.clear();
+                buffered_ = 0;
                 return -1;
             }
-            buffer_.resize(static_cast<std::size_t>(n));
-            bufferAt_ = position_;
-            if (n == 0) {
+            buffered_ = static_cast<std::size_t>(n);
+            bufferAt_ = from;
+            if (position_ >= bufferAt_ + buffered_) {
                 return 0;
             }
         }
         const auto offset = static_cast<std::size_t>(position_ - bufferAt_);
-        const std::size_t n = std::min(static_cast<std::size_t>(length), buffer_.size() - offset);
-        std::memcpy(out, buffer_.data() + offset, n);
+        const std::size_t n = std::min(static_cast<std::size_t>(length), buffered_ - offset);
+        std::memcpy(out, buffer_.get() + offset, n);
         position_ += n;
         return static_cast<zip_int64_t>(n);
     }
@@ -130,8 +137,9 @@ class FileSource {
     zip_error_t error_;
     zip_uint64_t size_ = 0;
     zip_uint64_t position_ = 0;
-    // What the file holds from bufferAt_ on.
-    std::string buffer_;
+    // What the file holds from bufferAt_ on, buffered_ bytes of it.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t buffered_ = 0;
     zip_uint64_t bufferAt_ = 0;
 };
 
