@@ -28,6 +28,9 @@ constexpr std::uint16_t kDeflated = 8;
 // A larger part is kept as its bytes: proving that zlib makes its stream again means deflating
 // all of it, which would cost a run more time than its own edit of the document.
 constexpr std::uint64_t kLargestText = 4ULL << 20;
+// A smaller one too, at the other end: its bytes cost the journal less than the inflating and
+// deflating that would prove them, and that work is most of a small document's.
+constexpr std::uint64_t kSmallestStream = 4ULL << 10;
 
 std::uint32_t read16(std::string_view data, std::size_t at) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data() + at);
@@ -168,7 +171,9 @@ std::optional<std::string> deflateText(std::string_view text, int level, int mem
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     z->avail_in = static_cast<uInt>(text.size());
     std::string stream;
-    std::array<char, 16384> chunk{};
+    // Small enough that a stream another deflate made is told apart after its first block, not
+    // after all of it.
+    std::array<char, 4096> chunk{};
     int result = Z_OK;
     bool same = true;
     while (result == Z_OK && same) {
@@ -264,7 +269,7 @@ std::optional<PackagePlan> planPackage(std::string_view old, std::string_view no
             }
         }
         if (!piece.copied) {
-            if (entry->method != kDeflated) {
+            if (entry->method != kDeflated || entry->streamSize < kSmallestStream) {
                 continue;
             }
             std::optional<std::string> inflated = inflateStream(stream, entry->textSize);
