@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/Error.h"
+#include "docx/DeflatedPart.h"
 #include "docx/DurableReplace.h"
 #include "docx/Package.h"
 #include "docx/PackageState.h"
@@ -12,6 +13,9 @@
 namespace folioset::docx {
 
 namespace {
+
+// A larger new part is deflated by libzip as it is written, never held twice in memory.
+constexpr std::size_t kLargestDeflatedHere = std::size_t{16} << 20;
 
 // Streams a stored part with byte ranges replaced, so a large part changed in one place is
 // never held whole.
@@ -257,7 +261,9 @@ void writePackage(detail::PackageState& s, const std::string& path, int fd) {
             } else {
                 buffers.push_back(s.currentBytes(entry));
                 const std::string& data = buffers.back();
-                source = zip_source_buffer(out, data.data(), data.size(), 0);
+                source = data.empty() || data.size() > kLargestDeflatedHere
+                             ? zip_source_buffer(out, data.data(), data.size(), 0)
+                             : detail::deflatedPartSource(out, data);
             }
             index = writer.add(entry.name, source);
             const bool tiny = !entry.splices.empty() ? false : buffers.back().empty();
