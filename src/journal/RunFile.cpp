@@ -141,7 +141,7 @@ std::string encodeUndone(std::string_view note) {
     return record(kUndone, note);
 }
 
-std::optional<RunRecords> readRun(const std::string& file) {
+std::optional<RunRecords> readRun(const std::string& file, RunReading reading) {
     const core::UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (!fd || fstat(fd.get(), &status) != 0) {
@@ -177,6 +177,10 @@ std::optional<RunRecords> readRun(const std::string& file) {
         } else if (key == "options") {
             run.info.options = std::move(value);
         }
+    }
+
+    if (reading == RunReading::HeadOnly) {
+        return run;
     }
 
     std::uint64_t at = headEnd + 2;
@@ -259,7 +263,7 @@ std::string runName(std::time_t when) {
     return text;
 }
 
-std::vector<RunInfo> keptRuns(const std::string& stateFolder) {
+std::vector<RunInfo> keptRuns(const std::string& stateFolder, RunReading reading) {
     std::vector<std::pair<std::pair<std::time_t, int>, RunInfo>> found;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(runsFolder(stateFolder), error)) {
@@ -268,7 +272,7 @@ std::vector<RunInfo> keptRuns(const std::string& stateFolder) {
         if (path.extension() != kRunSuffix || !began) {
             continue;
         }
-        if (auto run = readRun(path.string())) {
+        if (auto run = readRun(path.string(), reading)) {
             found.emplace_back(*began, std::move(run->info));
         }
     }
@@ -283,7 +287,9 @@ std::vector<RunInfo> keptRuns(const std::string& stateFolder) {
 }
 
 void pruneRuns(const std::string& stateFolder, int keep, std::time_t now) {
-    const std::vector<RunInfo> runs = keptRuns(stateFolder);
+    // Every run starts with this: reading the kept runs' records would cost it a read for each
+    // document they changed.
+    const std::vector<RunInfo> runs = keptRuns(stateFolder, RunReading::HeadOnly);
     const std::time_t oldest = now - static_cast<std::time_t>(kDaysKept) * 24 * 60 * 60;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const auto began = parseRunName(runs[i].name);

@@ -77,11 +77,16 @@ std::string encodeEntry(const JournalEntry& entry, std::string_view delta,
                         std::string_view previousPath);
 std::string encodeUndone(std::string_view note);
 
+// How much of a run's file is read: its head alone names it and says when it began, while the
+// number of its documents and whether it was undone take reading all its records.
+enum class RunReading { HeadOnly, Whole };
+
 // What a run's file says; nothing when it is not a run's file.
-std::optional<RunRecords> readRun(const std::string& file);
+std::optional<RunRecords> readRun(const std::string& file, RunReading reading = RunReading::Whole);
 
 // The kept runs, newest first.
-std::vector<RunInfo> keptRuns(const std::string& stateFolder);
+std::vector<RunInfo> keptRuns(const std::string& stateFolder,
+                              RunReading reading = RunReading::Whole);
 
 // Removes the runs beyond the newest `keep`, and those begun more than kDaysKept days before
 // `now`; a run another process holds (a run or an undo going on) is left.
