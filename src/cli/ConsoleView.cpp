@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 
 #include <ostream>
+#include <string>
 
 namespace folioset::cli {
 
@@ -77,7 +78,9 @@ void ConsoleView::documentStarting(int position, int count, const std::string& p
 void ConsoleView::documentDone(int position, int count, const std::string& path) {
     ++done_;
     if (!terminal_) {
-        err_ << '[' << position << '/' << count << "] " << path << '\n';
+        // One write for the line: standard error is unbuffered, and a run of small documents
+        // would otherwise make seven system calls a document for it.
+        err_ << '[' + std::to_string(position) + '/' + std::to_string(count) + "] " + path + '\n';
     }
 }
 
