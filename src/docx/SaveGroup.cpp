@@ -61,6 +61,13 @@ SaveGroup::SaveGroup(bool stopAtFailure, SaveGroupLimits limits)
 }
 
 SaveGroup::~SaveGroup() {
+    // A commit handed over has written its way back: it ends as it would have, whatever ends
+    // the group.
+    try {
+        landCommit();
+    } catch (...) {
+        // Nothing a group that goes can say; its documents are each whole, old or new.
+    }
     open = nullptr;
 }
 
@@ -132,7 +139,7 @@ void SaveGroup::land(std::size_t underWay) {
             continue;
         }
         if (written->error) {
-            // Not fail(): the replacements before it are still put in place at the commit.
+            // Not a stop: the replacements before it are still put in place at the commit.
             failures_.try_emplace(entry.tag,
                                   SaveFailure{*written->error, saved_.contains(entry.tag)});
             refusing_ = refusing_ || stopAtFailure_;
@@ -143,12 +150,16 @@ void SaveGroup::land(std::size_t underWay) {
 }
 
 void SaveGroup::settle(const std::string& path) {
-    if (pending_.empty() && writing_.empty()) {
+    if (pending_.empty() && writing_.empty() && !inFlight_) {
         return;
     }
     struct stat file {};
     if (stat(path.c_str(), &file) != 0) {
         return;
+    }
+    if (inFlight_ && std::find(inFlight_->files.begin(), inFlight_->files.end(),
+                               std::pair(file.st_dev, file.st_ino)) != inFlight_->files.end()) {
+        landCommit();
     }
     const bool beingWritten = std::any_of(writing_.begin(), writing_.end(), [&](const Writing& w) {
         return !w.file || *w.file == std::pair(file.st_dev, file.st_ino);
@@ -161,13 +172,6 @@ void SaveGroup::settle(const std::string& path) {
     });
     if (held) {
         commitPending();
-    }
-}
-
-void SaveGroup::fail(int tag, const Error& error) {
-    failures_.try_emplace(tag, SaveFailure{error, saved_.contains(tag)});
-    if (stopAtFailure_) {
-        stopped_ = true;
     }
 }
 
@@ -196,21 +200,38 @@ void SaveGroup::keepWayBack(ReplaceJournal& journal, const std::vector<Item>& it
     }
 }
 
-void SaveGroup::commitPending() {
+SaveGroup::Batch SaveGroup::takeBatch() {
     land(0);
-    std::vector<Item> items = std::move(pending_);
+    Batch batch;
+    batch.stopAtFailure = stopAtFailure_;
+    batch.flushThreads = limits_.flushThreads;
+    batch.savedBefore = saved_;
+    for (Item& item : pending_) {
+        // After a stop, or for a document that already failed, the replacement is dropped,
+        // which removes it.
+        if (!stopped_ && !failures_.contains(item.tag)) {
+            batch.items.push_back(std::move(item));
+        }
+    }
     pending_.clear();
     pendingBytes_ = 0;
-
-    std::vector<std::optional<Error>> flushErrors(items.size());
-    ReplaceJournal* journal = replaceJournal();
-    if (journal != nullptr) {
-        keepWayBack(*journal, items, flushErrors);
+    batch.flushErrors.resize(batch.items.size());
+    batch.journal = replaceJournal();
+    if (batch.journal != nullptr) {
+        keepWayBack(*batch.journal, batch.items, batch.flushErrors);
     }
+    return batch;
+}
+
+SaveGroup::Landed SaveGroup::commitBatch(Batch batch) {
+    Landed landed;
+    std::vector<Item>& items = batch.items;
+    std::vector<std::optional<Error>>& flushErrors = batch.flushErrors;
+    ReplaceJournal* journal = batch.journal;
     // The journal's flush waits alongside the documents', not after them.
     std::optional<Error> journalError;
     const std::size_t flushes = items.size() + (journal != nullptr ? 1 : 0);
-    runOverlapped(flushes, limits_.flushThreads, [&](std::size_t i) {
+    runOverlapped(flushes, batch.flushThreads, [&](std::size_t i) {
         std::optional<Error>& error = i < items.size() ? flushErrors[i] : journalError;
         try {
             if (i < items.size()) {
@@ -231,13 +252,20 @@ void SaveGroup::commitPending() {
         }
     }
 
+    const auto fail = [&](int tag, const Error& error) {
+        landed.failures.try_emplace(
+            tag, SaveFailure{error, landed.saved.contains(tag) || batch.savedBefore.contains(tag)});
+        if (batch.stopAtFailure) {
+            landed.stopped = true;
+        }
+    };
     // In the order of the saves, so that a run stopped by one failure has put in place exactly
     // the documents before it.
     std::vector<std::string> folders;
-    std::vector<const PendingReplace*> placed;
+    std::vector<std::size_t> placed;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item& item = items[i];
-        if (stopped_ || failures_.contains(item.tag)) {
+        if (landed.stopped || landed.failures.contains(item.tag)) {
             continue;
         }
         if (flushErrors[i]) {
@@ -250,25 +278,112 @@ void SaveGroup::commitPending() {
             fail(item.tag, error);
             continue;
         }
-        saved_[item.tag] = true;
-        placed.push_back(&item.replacement);
+        landed.saved[item.tag] = true;
+        placed.push_back(i);
         if (std::find(folders.begin(), folders.end(), item.replacement.folder()) == folders.end()) {
             folders.push_back(item.replacement.folder());
         }
     }
     std::vector<int> folderErrors(folders.size(), 0);
-    runOverlapped(folders.size(), limits_.flushThreads,
+    runOverlapped(folders.size(), batch.flushThreads,
                   [&](std::size_t i) { folderErrors[i] = flushFolder(folders[i]); });
-    for (const PendingReplace* replacement : placed) {
-        const auto folder = std::find(folders.begin(), folders.end(), replacement->folder());
-        replacement->reportNotes(folderErrors[static_cast<std::size_t>(folder - folders.begin())]);
+    for (const std::size_t i : placed) {
+        const auto folder =
+            std::find(folders.begin(), folders.end(), items[i].replacement.folder());
+        landed.notes.emplace_back(i,
+                                  folderErrors[static_cast<std::size_t>(folder - folders.begin())]);
     }
-    // What was not put in place goes with `items`, its temporary files removed.
+    // What was not put in place goes with the items, its temporary files removed, once the
+    // group's own thread has given their notes.
+    landed.items = std::move(items);
+    return landed;
+}
+
+void SaveGroup::absorb(Landed landed, std::map<int, SaveFailure>& failures) {
+    for (auto& [tag, failure] : landed.failures) {
+        failures.try_emplace(tag, std::move(failure));
+    }
+    saved_.merge(landed.saved);
+    stopped_ = stopped_ || landed.stopped;
+    for (const auto& [index, folderError] : landed.notes) {
+        landed.items[index].replacement.reportNotes(folderError);
+    }
+}
+
+void SaveGroup::commitPending() {
+    landCommit();
+    absorb(commitBatch(takeBatch()), failures_);
+}
+
+void SaveGroup::startCommit() {
+    landCommit();
+    Batch batch = takeBatch();
+    // What failed so far, the writes just landed included, belongs to the documents handed
+    // over now.
+    if (!landed_) {
+        landed_.emplace();
+    }
+    for (auto& [tag, failure] : failures_) {
+        landed_->try_emplace(tag, std::move(failure));
+    }
+    failures_.clear();
+    if (batch.items.empty()) {
+        return;
+    }
+    if (stopped_ || refusing_) {
+        // The run stops at a failure: what comes before it is put in place now, as commit()
+        // would.
+        absorb(commitBatch(std::move(batch)), *landed_);
+        return;
+    }
+    InFlight inFlight{++commits_, {}};
+    for (const Item& item : batch.items) {
+        if (struct stat file{}; stat(item.replacement.path().c_str(), &file) == 0) {
+            inFlight.files.emplace_back(file.st_dev, file.st_ino);
+        }
+    }
+    if (!committer_) {
+        committer_ = std::make_unique<core::WorkQueue<Landed>>();
+    }
+    auto handed = std::make_shared<Batch>(std::move(batch));
+    committer_->submit(inFlight.job, [handed] { return commitBatch(std::move(*handed)); });
+    inFlight_ = std::move(inFlight);
+}
+
+bool SaveGroup::commitEnded() {
+    return !inFlight_ || committer_->done(inFlight_->job);
+}
+
+void SaveGroup::landCommit() {
+    if (!inFlight_) {
+        return;
+    }
+    const std::uint64_t job = inFlight_->job;
+    inFlight_.reset();
+    // Done here when its thread had not started it.
+    std::optional<Landed> landed = committer_->take(job);
+    if (!landed_) {
+        landed_.emplace();
+    }
+    if (landed) {
+        absorb(std::move(*landed), *landed_);
+    }
+}
+
+std::map<int, SaveFailure> SaveGroup::finishCommit() {
+    landCommit();
+    std::map<int, SaveFailure> failures =
+        landed_ ? std::move(*landed_) : std::map<int, SaveFailure>{};
+    landed_.reset();
+    return failures;
 }
 
 std::map<int, SaveFailure> SaveGroup::commit() {
     commitPending();
-    std::map<int, SaveFailure> failures = std::move(failures_);
+    std::map<int, SaveFailure> failures = finishCommit();
+    for (auto& [tag, failure] : failures_) {
+        failures.try_emplace(tag, std::move(failure));
+    }
     failures_.clear();
     saved_.clear();
     stopped_ = false;

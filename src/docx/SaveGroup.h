@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,10 +74,21 @@ class SaveGroup {
     // Replacements joined since the last commit, those still being written included.
     std::size_t pending() const noexcept { return pending_.size() + writing_.size(); }
 
-    // Makes every pending replacement durable and puts them in place, in order. Returns the
-    // documents whose saves failed since the last commit(), by tag; every other document saved
-    // since then is durable.
+    // Makes every pending replacement durable and puts them in place, in order, after the
+    // commit under way, if any. Returns the documents whose saves failed since the last
+    // commit() or finishCommit(), by tag; every other document saved since then is durable.
     std::map<int, SaveFailure> commit();
+
+    // Hands the pending replacements to a commit on a thread of the group's, which makes them
+    // durable and puts them in place, in order, while the caller goes on with later documents;
+    // the commit under way must have been finished first. Nothing is started after a failure
+    // that stops the run.
+    void startCommit();
+    // True when that commit has done its work and finishCommit() will not wait.
+    bool commitEnded();
+    // Waits for the commit startCommit() began; the documents handed to it whose saves failed,
+    // by tag. Every other document handed to it is durable and in place.
+    std::map<int, SaveFailure> finishCommit();
 
     // Joins a replacement to the group (replaceFileDurably does this).
     void add(PendingReplace replacement);
@@ -111,16 +123,50 @@ class SaveGroup {
         std::optional<Error> error;
     };
 
+    // The replacements of one commit, their way back written, ready to be flushed and put in
+    // place on any thread.
+    struct Batch {
+        std::vector<Item> items;
+        std::vector<std::optional<Error>> flushErrors;
+        ReplaceJournal* journal = nullptr;
+        bool stopAtFailure = false;
+        int flushThreads = 1;
+        // Documents with a replacement put in place before this commit.
+        std::map<int, bool> savedBefore;
+    };
+    // What a commit made of its batch: the documents that failed and those put in place, and
+    // the replacements, whose notes are for the group's own thread to give.
+    struct Landed {
+        std::vector<Item> items;
+        std::map<int, SaveFailure> failures;
+        std::map<int, bool> saved;
+        bool stopped = false;
+        // The items put in place, and the error of flushing their folder.
+        std::vector<std::pair<std::size_t, int>> notes;
+    };
+    // A commit under way on the committer's thread.
+    struct InFlight {
+        std::uint64_t job = 0;
+        // The files it replaces, by device and inode.
+        std::vector<std::pair<dev_t, ino_t>> files;
+    };
+
     // Joins the writes done so far, in order, and waits for the oldest until at most
     // `underWay` are left.
     void land(std::size_t underWay);
     void join(int tag, PendingReplace replacement);
     void commitPending();
+    // Takes the pending replacements and writes their way back.
+    Batch takeBatch();
+    static Landed commitBatch(Batch batch);
+    // Takes in what a commit made: its failures into `failures`.
+    void absorb(Landed landed, std::map<int, SaveFailure>& failures);
+    // Waits for the commit under way, if any, and takes in what it made.
+    void landCommit();
     // Writes the journal's way back for the items that are still to be put in place; a
     // replacement whose way back cannot be kept gets its error in `errors`.
     void keepWayBack(ReplaceJournal& journal, const std::vector<Item>& items,
                      std::vector<std::optional<Error>>& errors);
-    void fail(int tag, const Error& error);
 
     bool stopAtFailure_;
     SaveGroupLimits limits_;
@@ -137,9 +183,15 @@ class SaveGroup {
     bool refusing_ = false;
     std::deque<Writing> writing_;
     std::uint64_t jobs_ = 0;
-    // The threads of the lanes written in so far; last, so that they stop before what they
-    // work on goes.
+    // The commit under way, and the failures of the documents handed to it, gathered until
+    // finishCommit() gives them.
+    std::optional<InFlight> inFlight_;
+    std::optional<std::map<int, SaveFailure>> landed_;
+    std::uint64_t commits_ = 0;
+    // The threads of the lanes written in so far, and the committer's; last, so that they stop
+    // before what they work on goes.
     std::map<int, core::WorkQueue<Written>> writers_;
+    std::unique_ptr<core::WorkQueue<Landed>> committer_;
 };
 
 // Before a file is read: settles the open group's pending replacement of it, if any, when

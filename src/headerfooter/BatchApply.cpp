@@ -212,7 +212,8 @@ std::string describeFailure(const std::string& documentPath, const Error& error)
 namespace {
 
 // The documents of a run whose edits are made but not yet reported, and what reports them
-// once their batch has committed.
+// once their batch has committed. While a batch commits beside the run, an interrupt waits until
+// its documents are reported: a document is never left changed with nobody told.
 class Reporter {
   public:
     Reporter(ApplyView& view, ApplyResult& result, SaveBatch* batch, bool keepGoing)
@@ -220,16 +221,64 @@ class Reporter {
 
     void edited(int position, const std::string& path) { waiting_.emplace_back(position, path); }
 
-    // Commits the batch and reports the waiting documents in list order. Returns false when one
-    // of them failed and the run stops there.
+    // Commits the batch, the part committing beside the run included, and reports the waiting
+    // documents in list order. Returns false when one of them failed and the run stops there.
     bool commit() {
         // The documents put in place are reported before an interrupt may end the run; not a
         // failure, which the window reports in a box that waits for the user.
         std::optional<core::DeferredEndingSignals> deferred(std::in_place);
         const std::map<int, DocumentSaveFailure> failures =
             batch_ != nullptr ? batch_->commit() : std::map<int, DocumentSaveFailure>{};
+        handed_.insert(handed_.end(), waiting_.begin(), waiting_.end());
+        waiting_.clear();
+        return report(failures, deferred);
+    }
+
+    // Reports the documents committing beside the run, then hands the waiting ones to a commit
+    // of their own while the run goes on. Returns false when one of them failed and the run
+    // stops there.
+    bool commitBehind() {
+        if (batch_ == nullptr) {
+            return commit();
+        }
+        if (!finishBehind()) {
+            return false;
+        }
+        behind_.emplace();
+        batch_->startCommit();
+        handed_ = std::move(waiting_);
+        waiting_.clear();
+        return true;
+    }
+
+    // Between two documents: reports the documents committing beside the run once their commit
+    // has ended, or at once, waiting for it, when an interrupt waits.
+    bool poll() {
+        if (handed_.empty() || (!batch_->commitEnded() && core::deferredEndingSignal.load() == 0)) {
+            return true;
+        }
+        return finishBehind();
+    }
+
+  private:
+    bool finishBehind() {
+        if (handed_.empty()) {
+            behind_.reset();
+            return true;
+        }
+        std::optional<core::DeferredEndingSignals> deferred(std::in_place);
+        const std::map<int, DocumentSaveFailure> failures = batch_->finishCommit();
+        return report(failures, deferred);
+    }
+
+    // Reports the handed documents in list order; the deferred ending signals go before a
+    // failure is reported, and once all are.
+    bool report(const std::map<int, DocumentSaveFailure>& failures,
+                std::optional<core::DeferredEndingSignals>& deferred) {
         const int count = result_.documents;
-        for (const auto& [position, path] : waiting_) {
+        const std::vector<std::pair<int, std::string>> handed = std::move(handed_);
+        handed_.clear();
+        for (const auto& [position, path] : handed) {
             const auto failed = failures.find(position);
             if (failed == failures.end()) {
                 ++result_.succeeded;
@@ -237,6 +286,7 @@ class Reporter {
                 continue;
             }
             ++result_.failed;
+            behind_.reset();
             deferred.reset();
             if (keepGoing_) {
                 view_.reportFailure(path, failed->second.error, {});
@@ -249,16 +299,19 @@ class Reporter {
             waiting_.clear();
             return false;
         }
-        waiting_.clear();
+        behind_.reset();
         return true;
     }
 
-  private:
     ApplyView& view_;
     ApplyResult& result_;
     SaveBatch* batch_;
     bool keepGoing_;
+    // Edited since the last commit, and handed to the commit beside the run.
     std::vector<std::pair<int, std::string>> waiting_;
+    std::vector<std::pair<int, std::string>> handed_;
+    // Held while documents are handed and not yet reported.
+    std::optional<core::DeferredEndingSignals> behind_;
 };
 
 } // namespace
@@ -313,7 +366,7 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
         }
         if (!failure) {
             reporter.edited(position, path);
-            if ((!batch || batch->due()) && !reporter.commit()) {
+            if ((!batch || batch->due()) && !reporter.commitBehind()) {
                 return result;
             }
         } else {
@@ -330,6 +383,9 @@ ApplyResult BatchApply(WordOperations& operations, const DocumentList& documents
                 view.reportFailure(path, *failure, describeStop(result));
                 return result;
             }
+        }
+        if (!reporter.poll()) {
+            return result;
         }
         view.setMousePointer(kPointerHourglass);
     }

@@ -19,15 +19,23 @@ class GroupedSaves final : public SaveBatch {
     explicit GroupedSaves(bool stopAtFailure) : group_(stopAtFailure) {}
     void document(int position) override { group_.document(position); }
     bool due() override { return group_.due(); }
-    std::map<int, DocumentSaveFailure> commit() override {
+    std::map<int, DocumentSaveFailure> commit() override { return asDocuments(group_.commit()); }
+    void startCommit() override { group_.startCommit(); }
+    bool commitEnded() override { return group_.commitEnded(); }
+    std::map<int, DocumentSaveFailure> finishCommit() override {
+        return asDocuments(group_.finishCommit());
+    }
+
+  private:
+    static std::map<int, DocumentSaveFailure>
+    asDocuments(const std::map<int, docx::SaveFailure>& saves) {
         std::map<int, DocumentSaveFailure> failures;
-        for (auto& [position, failure] : group_.commit()) {
+        for (const auto& [position, failure] : saves) {
             failures.try_emplace(position, DocumentSaveFailure{failure.error, failure.partlySaved});
         }
         return failures;
     }
 
-  private:
     docx::SaveGroup group_;
 };
 

@@ -209,16 +209,18 @@ TEST_F(SaveGroupTest, SavesWrittenOnItsThreadKeepTheirPlaceAndTheirFailures) {
 
 // Opening a pending document, by its path or another name of the same file, commits first, so
 // the second edit goes on from the first and neither is lost; also while the first is still
-// being written on the group's thread.
+// being written on the group's thread, or committed beside the run.
 TEST_F(SaveGroupTest, ReadingAPendingDocumentReadsItAsSaved) {
-    for (const bool later : {false, true}) {
-        SCOPED_TRACE(later ? "written on the group's thread" : "written here");
-        const std::string a = document(later ? "later/a.docx" : "here/a.docx");
-        const std::string alias =
-            (dir_.path() / (later ? "later/alias.docx" : "here/alias.docx")).string();
+    for (const std::string mode : {"here", "later", "behind"}) {
+        SCOPED_TRACE(mode);
+        const std::string a = document(mode + "/a.docx");
+        const std::string alias = (dir_.path() / (mode + "/alias.docx")).string();
         fs::create_symlink(a, alias);
         SaveGroup group(true);
-        (later ? saveLaterWithPart : saveWithPart)(group, 1, a, "first");
+        (mode == "later" ? saveLaterWithPart : saveWithPart)(group, 1, a, "first");
+        if (mode == "behind") {
+            group.startCommit();
+        }
         group.document(2);
         {
             Package again(alias);
@@ -231,6 +233,62 @@ TEST_F(SaveGroupTest, ReadingAPendingDocumentReadsItAsSaved) {
         const Package saved(a);
         EXPECT_EQ(saved.readBytes("word/extra.bin"), "first");
         EXPECT_EQ(saved.readBytes("word/second.bin"), "second");
+    }
+}
+
+// A commit handed to the group's thread ends as a commit in its turn would: a failure of a
+// document handed to it (another program changed it, or its write failed) is reported by
+// finishCommit(), and with stopAtFailure the documents saved while it went on stay as they
+// were, otherwise they are saved by the next commit.
+TEST_F(SaveGroupTest, ACommitBesideTheRunEndsAsOneInItsTurn) {
+    for (const bool writeFails : {false, true}) {
+        for (const bool stop : {false, true}) {
+            const std::string name =
+                std::string(writeFails ? "write" : "changed") + (stop ? "-stop" : "-go");
+            SCOPED_TRACE(name);
+            const std::vector<std::string> paths = documents(name, 4);
+            const std::string bBefore = testing::readFile(paths[1]);
+            const std::string cBefore = testing::readFile(paths[2]);
+            std::map<int, SaveFailure> handed;
+            std::map<int, SaveFailure> after;
+            {
+                SaveGroup group(stop);
+                saveWithPart(group, 1, paths[0], "x");
+                if (writeFails) {
+                    group.document(2);
+                    group.addLater(paths[1], [b = paths[1]]() -> PendingReplace {
+                        throw Error(b, "the disk is full");
+                    });
+                } else {
+                    saveWithPart(group, 2, paths[1], "x");
+                    touchedByAnotherProgram(paths[1]);
+                }
+                group.startCommit();
+                saveLaterWithPart(group, 3, paths[2], "x");
+                saveWithPart(group, 4, paths[3], "x");
+                handed = group.finishCommit();
+                after = group.commit();
+            }
+            ASSERT_EQ(handed.size(), 1u);
+            ASSERT_TRUE(handed.contains(2));
+            EXPECT_NE(handed.at(2).error.reason().find(writeFails ? "the disk is full"
+                                                                  : "another program changed"),
+                      std::string::npos);
+            EXPECT_TRUE(after.empty());
+            EXPECT_TRUE(hasExtra(paths[0]));
+            EXPECT_FALSE(hasExtra(paths[1]));
+            if (writeFails) {
+                EXPECT_EQ(testing::readFile(paths[1]), bBefore);
+            }
+            EXPECT_EQ(hasExtra(paths[2]), !stop);
+            EXPECT_EQ(hasExtra(paths[3]), !stop);
+            if (stop) {
+                EXPECT_EQ(testing::readFile(paths[2]), cBefore);
+            }
+        }
+    }
+    for (const auto& name : files()) {
+        EXPECT_EQ(name.find("~folioset-"), std::string::npos) << name;
     }
 }
 

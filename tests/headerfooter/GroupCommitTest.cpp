@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -241,6 +242,88 @@ TEST_F(GroupCommitTest, AWriteThatFailsWhileTheNextIsEditedIsThatDocumentsAlone)
         }
         EXPECT_EQ(testing::folderListing(dir_.path()),
                   (std::vector<std::string>{"d1.docx", "d2.docx", "d3.docx"}));
+        for (const std::string& path : paths) {
+            fs::remove(path);
+        }
+    }
+}
+
+// More documents than one batch holds: the first batch commits beside the run while the next
+// documents are edited. Another program changes document 2 before its batch is handed over, so
+// that commit fails it: it is reported in its place, every document is reported once and in
+// list order, and a run that stops there leaves every later document untouched, those edited
+// while the first batch committed included. Document 66 takes until that commit has ended, so
+// the batch is reported before document 67 starts, and a stopped run edits no further.
+TEST_F(GroupCommitTest, ABatchCommittedBesideTheRunReportsAndStopsInListOrder) {
+    constexpr int kDocuments = 70;
+    for (const bool keepGoing : {true, false}) {
+        SCOPED_TRACE(keepGoing ? "keep going" : "stop");
+        view_.events.clear();
+        const std::vector<std::string> paths = documents(kDocuments);
+        const std::string untouched = testing::readFile(paths[2]);
+        std::string changed;
+        const HookedOptions options([&](int document) {
+            if (document == 64) {
+                changed = testing::readFile(paths[1]);
+                usleep(20000);
+                testing::writeFile(paths[1], changed);
+            }
+            if (document == 66) {
+                // The last document that batch puts in place, then time for its end.
+                const std::string& last = paths[keepGoing ? 63 : 0];
+                for (int wait = 0; wait < 1000 && headerText(last) != "Hello Header +"; ++wait) {
+                    usleep(10000);
+                }
+                usleep(300000);
+            }
+        });
+        const ApplyResult result = run(paths, options, keepGoing);
+        const auto at = [&](const std::string& event) {
+            return std::find(view_.events.begin(), view_.events.end(), event) -
+                   view_.events.begin();
+        };
+
+        EXPECT_EQ(testing::readFile(paths[1]), changed);
+        std::vector<std::string> reported;
+        int started = 0;
+        for (const std::string& event : view_.events) {
+            if (event.starts_with("starting")) {
+                ++started;
+                continue;
+            }
+            reported.push_back(event);
+            if (event.starts_with("done ")) {
+                // Reported only once it was edited.
+                EXPECT_LE(std::stoi(event.substr(5)), started) << event;
+            }
+        }
+        const auto failure = HasSubstr("failure d2.docx: another program changed the document");
+        ASSERT_GE(reported.size(), 2u);
+        EXPECT_EQ(reported[0], "done 1");
+        EXPECT_THAT(reported[1], failure);
+        if (keepGoing) {
+            EXPECT_EQ(result.succeeded, kDocuments - 1);
+            // No "Done." after a failure.
+            ASSERT_EQ(reported.size(), static_cast<std::size_t>(kDocuments));
+            EXPECT_LT(at("done 64"), at("starting 67"));
+            for (int position = 3; position <= kDocuments; ++position) {
+                EXPECT_EQ(reported[static_cast<std::size_t>(position - 1)],
+                          "done " + std::to_string(position));
+                EXPECT_EQ(headerText(paths[static_cast<std::size_t>(position - 1)]),
+                          "Hello Header +");
+            }
+        } else {
+            EXPECT_EQ(reported.size(), 2u);
+            EXPECT_EQ(started, 66);
+            EXPECT_EQ(result.stoppedAt, 2);
+            EXPECT_EQ(headerText(paths[0]), "Hello Header +");
+            for (int position = 3; position <= kDocuments; ++position) {
+                EXPECT_EQ(testing::readFile(paths[static_cast<std::size_t>(position - 1)]),
+                          untouched)
+                    << position;
+            }
+        }
+        EXPECT_EQ(testing::folderListing(dir_.path()).size(), static_cast<std::size_t>(kDocuments));
         for (const std::string& path : paths) {
             fs::remove(path);
         }
