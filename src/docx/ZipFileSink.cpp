@@ -61,18 +61,26 @@ bool ZipFileSink::flush() {
 }
 
 zip_int64_t ZipFileSink::write(const char* bytes, zip_uint64_t length) {
-    // Bytes that do not follow the buffered ones (after a seek back) start a buffer of their own.
-    if (!buffer_.empty() && position_ != bufferAt_ + buffer_.size() && !flush()) {
-        return fail(ZIP_ER_WRITE);
-    }
-    if (buffer_.size() + length > flushSize && !flush()) {
+    // libzip goes back to each entry's local header once the entry is written: a header still in
+    // the buffer is rewritten there, so that a small package reaches the file in one write.
+    // Bytes outside the buffered ones, or that would overfill it, go after a flush, in a buffer
+    // of their own.
+    const bool inBuffer = !buffer_.empty() && position_ >= bufferAt_ &&
+                          position_ <= bufferAt_ + buffer_.size() &&
+                          position_ - bufferAt_ + length <= flushSize;
+    if (!buffer_.empty() && !inBuffer && !flush()) {
         return fail(ZIP_ER_WRITE);
     }
     if (buffer_.empty()) {
         bufferAt_ = position_;
         buffer_.reserve(flushSize);
     }
-    buffer_.append(bytes, static_cast<std::size_t>(length));
+    const auto offset = static_cast<std::size_t>(position_ - bufferAt_);
+    const auto count = static_cast<std::size_t>(length);
+    if (offset + count > buffer_.size()) {
+        buffer_.resize(offset + count);
+    }
+    std::copy_n(bytes, count, buffer_.data() + offset);
     position_ += length;
     end_ = std::max(end_, position_);
     return static_cast<zip_int64_t>(length);
