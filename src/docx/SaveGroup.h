@@ -37,10 +37,11 @@ namespace folioset::docx {
 class ReplaceJournal;
 
 struct SaveGroupLimits {
-    // Pending replacements, and their bytes on disk, before the group is due: what a run may
-    // hold in temporary files beside the documents at once.
-    std::size_t replacements = 64;
-    std::uint64_t bytes = 64ULL << 20;
+    // Pending replacements, and their bytes on disk, before the group is due. With one batch
+    // committing beside the run while the next fills, a run holds twice this in temporary files
+    // beside the documents at once.
+    std::size_t replacements = 32;
+    std::uint64_t bytes = 32ULL << 20;
     // Flushes waited on at the same time.
     int flushThreads = 16;
 };

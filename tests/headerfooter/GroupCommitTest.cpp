@@ -2,6 +2,7 @@
 #include "headerfooter/Word1.h"
 
 #include "docx/Package.h"
+#include "docx/SaveGroup.h"
 #include "engine/Engine.h"
 #include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
@@ -252,25 +253,28 @@ TEST_F(GroupCommitTest, AWriteThatFailsWhileTheNextIsEditedIsThatDocumentsAlone)
 // documents are edited. Another program changes document 2 before its batch is handed over, so
 // that commit fails it: it is reported in its place, every document is reported once and in
 // list order, and a run that stops there leaves every later document untouched, those edited
-// while the first batch committed included. Document 66 takes until that commit has ended, so
-// the batch is reported before document 67 starts, and a stopped run edits no further.
+// while the first batch committed included. The second document after the batch takes until
+// that commit has ended, so the batch is reported before the third starts, and a stopped run
+// edits no further.
 TEST_F(GroupCommitTest, ABatchCommittedBesideTheRunReportsAndStopsInListOrder) {
-    constexpr int kDocuments = 70;
+    const int batch = static_cast<int>(docx::SaveGroupLimits{}.replacements);
+    const int waits = batch + 2;
+    const int documentCount = batch + 6;
     for (const bool keepGoing : {true, false}) {
         SCOPED_TRACE(keepGoing ? "keep going" : "stop");
         view_.events.clear();
-        const std::vector<std::string> paths = documents(kDocuments);
+        const std::vector<std::string> paths = documents(documentCount);
         const std::string untouched = testing::readFile(paths[2]);
         std::string changed;
         const HookedOptions options([&](int document) {
-            if (document == 64) {
+            if (document == batch) {
                 changed = testing::readFile(paths[1]);
                 usleep(20000);
                 testing::writeFile(paths[1], changed);
             }
-            if (document == 66) {
+            if (document == waits) {
                 // The last document that batch puts in place, then time for its end.
-                const std::string& last = paths[keepGoing ? 63 : 0];
+                const std::string& last = paths[keepGoing ? batch - 1 : 0];
                 for (int wait = 0; wait < 1000 && headerText(last) != "Hello Header +"; ++wait) {
                     usleep(10000);
                 }
@@ -302,11 +306,12 @@ TEST_F(GroupCommitTest, ABatchCommittedBesideTheRunReportsAndStopsInListOrder) {
         EXPECT_EQ(reported[0], "done 1");
         EXPECT_THAT(reported[1], failure);
         if (keepGoing) {
-            EXPECT_EQ(result.succeeded, kDocuments - 1);
+            EXPECT_EQ(result.succeeded, documentCount - 1);
             // No "Done." after a failure.
-            ASSERT_EQ(reported.size(), static_cast<std::size_t>(kDocuments));
-            EXPECT_LT(at("done 64"), at("starting 67"));
-            for (int position = 3; position <= kDocuments; ++position) {
+            ASSERT_EQ(reported.size(), static_cast<std::size_t>(documentCount));
+            EXPECT_LT(at("done " + std::to_string(batch)),
+                      at("starting " + std::to_string(waits + 1)));
+            for (int position = 3; position <= documentCount; ++position) {
                 EXPECT_EQ(reported[static_cast<std::size_t>(position - 1)],
                           "done " + std::to_string(position));
                 EXPECT_EQ(headerText(paths[static_cast<std::size_t>(position - 1)]),
@@ -314,16 +319,17 @@ TEST_F(GroupCommitTest, ABatchCommittedBesideTheRunReportsAndStopsInListOrder) {
             }
         } else {
             EXPECT_EQ(reported.size(), 2u);
-            EXPECT_EQ(started, 66);
+            EXPECT_EQ(started, waits);
             EXPECT_EQ(result.stoppedAt, 2);
             EXPECT_EQ(headerText(paths[0]), "Hello Header +");
-            for (int position = 3; position <= kDocuments; ++position) {
+            for (int position = 3; position <= documentCount; ++position) {
                 EXPECT_EQ(testing::readFile(paths[static_cast<std::size_t>(position - 1)]),
                           untouched)
                     << position;
             }
         }
-        EXPECT_EQ(testing::folderListing(dir_.path()).size(), static_cast<std::size_t>(kDocuments));
+        EXPECT_EQ(testing::folderListing(dir_.path()).size(),
+                  static_cast<std::size_t>(documentCount));
         for (const std::string& path : paths) {
             fs::remove(path);
         }
