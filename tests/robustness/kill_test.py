@@ -4,9 +4,13 @@ checks after every kill that each document is byte-identical to its original or 
 complete result (both sides are written at once, so the header-only state must never be seen);
 that the run's journal puts every document that was replaced back byte for byte (its way back
 is on disk before the document is replaced); and that temporary files of killed saves are never
-taken for documents and are removed by the next run.
+taken for documents and are removed by the next run. Then interrupts runs (SIGINT, SIGTERM) at
+random moments: the run ends by the signal, leaves no temporary file, and every document it
+changed, and only those, has its line on standard error, whether its batch was committing beside
+the run or not.
 
-    kill_test.py PATH/TO/folioset-cli [--mode append|copy] [--documents N] [--kills K] [--seed S]
+    kill_test.py PATH/TO/folioset-cli [--mode append|copy] [--documents N] [--kills K]
+                 [--interrupts I] [--seed S]
 
 CI runs a bounded count; run it longer by hand with larger --kills.
 """
@@ -59,6 +63,7 @@ def main():
     parser.add_argument("--mode", choices=["append", "copy"], default="append")
     parser.add_argument("--documents", type=int, default=300)
     parser.add_argument("--kills", type=int, default=20)
+    parser.add_argument("--interrupts", type=int, default=0)
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
@@ -165,6 +170,49 @@ def run(cli, args, rng, seed, work):
                 print(f"FAIL (seed {seed}, kill {round_}): {path} is not as before after the undo")
                 return 1
 
+    interrupts = 0
+    def beside_documents():
+        return {os.path.join(folder, n) for folder, _, names in os.walk(docs_dir) for n in names
+                if not n.endswith(".docx")}
+
+    for round_ in range(args.interrupts):
+        reset()
+        # What killed runs left is for the last run below to remove.
+        left_before = beside_documents()
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                env=env, text=True)
+        time.sleep(rng.uniform(0, full))
+        sent = rng.choice([signal.SIGINT, signal.SIGTERM])
+        proc.send_signal(sent)
+        _, err = proc.communicate()
+        if proc.returncode == 0:
+            # The run had ended before the signal came.
+            continue
+        interrupts += 1
+        if proc.returncode != -sent:
+            print(f"FAIL (seed {seed}, interrupt {round_}): exit {proc.returncode}, not by the "
+                  f"signal {sent.name}:\n{err[-2000:]}")
+            return 1
+        told = {line.split("] ", 1)[1] for line in err.splitlines()
+                if line.startswith("[") and "] " in line}
+        for path, t in documents:
+            data = open(path, "rb").read()
+            changed = data != originals[t]
+            if changed and state_of(path) != complete[t]:
+                print(f"FAIL (seed {seed}, interrupt {round_}): {path} is neither original nor "
+                      "complete")
+                return 1
+            if changed != (path in told):
+                print(f"FAIL (seed {seed}, interrupt {round_}, {sent.name}): {path} was "
+                      f"{'changed' if changed else 'not changed'} but "
+                      f"{'not ' if changed else ''}reported")
+                return 1
+        leftovers = sorted(beside_documents() - left_before)
+        if leftovers:
+            print(f"FAIL (seed {seed}, interrupt {round_}): files left beside the documents: "
+                  f"{leftovers[:5]}")
+            return 1
+
     # A last, whole run over the folder with the dead saves' files still in it: they are not
     # taken for documents, and the run's saves remove them.
     reset()
@@ -183,8 +231,8 @@ def run(cli, args, rng, seed, work):
             print(f"FAIL (seed {seed}): {path} is not complete after the last run")
             return 1
     print(f"{args.mode}: {kills} kills, {checked} document checks "
-          f"({seen['original']} original, {seen['complete']} complete), seed {seed}, "
-          f"whole run {full:.2f} s.")
+          f"({seen['original']} original, {seen['complete']} complete), "
+          f"{interrupts} interrupted runs, seed {seed}, whole run {full:.2f} s.")
     return 0
 
 
