@@ -1,7 +1,13 @@
 #include "headerfooter/OpenElsewhere.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "headerfooter/WordDetection.h"
@@ -15,24 +21,72 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &status) == 0;
 }
 
-bool hasLockFile(const std::string& path) {
+// The folder part of `path` with its slash, and the name after it.
+std::pair<std::string, std::string> split(const std::string& path) {
     const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) {
-        return false;
+    if (slash == std::string::npos) {
+        return {"", path};
     }
-    return exists(folder + "~$" + name) ||
-           (name.size() > 2 && exists(folder + "~$" + name.substr(2))) ||
-           exists(folder + ".~lock." + name + "#");
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
+
+// The names a program that has a document open puts beside it.
+std::vector<std::string> lockNames(const std::string& name) {
+    std::vector<std::string> names{"~$" + name, ".~lock." + name + "#"};
+    if (name.size() > 2) {
+        names.push_back("~$" + name.substr(2));
+    }
+    return names;
+}
+
+// The lock-file names in `folder`, read in one listing; none when it cannot be listed.
+std::optional<std::set<std::string>> lockNamesIn(const std::string& folder) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return std::nullopt;
+    }
+    std::set<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with("~$") || name.starts_with(".~lock.")) {
+            names.emplace(name);
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+// A folder with this many documents of the list is listed once rather than asked about each.
+constexpr std::size_t kListedFrom = 8;
 
 } // namespace
 
 std::vector<std::string> documentsOpenElsewhere(const std::vector<std::string>& paths) {
+    std::map<std::string, std::size_t> perFolder;
+    for (const std::string& path : paths) {
+        ++perFolder[split(path).first];
+    }
+    std::map<std::string, std::optional<std::set<std::string>>> listed;
     std::vector<std::string> open;
     for (const std::string& path : paths) {
-        if (hasLockFile(path)) {
+        const auto [folder, name] = split(path);
+        if (name.empty()) {
+            continue;
+        }
+        const std::set<std::string>* names = nullptr;
+        if (perFolder[folder] >= kListedFrom) {
+            auto [known, added] = listed.try_emplace(folder);
+            if (added) {
+                known->second = lockNamesIn(folder);
+            }
+            names = known->second ? &*known->second : nullptr;
+        }
+        const std::vector<std::string> candidates = lockNames(name);
+        const bool locked =
+            std::any_of(candidates.begin(), candidates.end(), [&](const std::string& lock) {
+                return names != nullptr ? names->contains(lock) : exists(folder + lock);
+            });
+        if (locked) {
             open.push_back(path);
         }
     }

@@ -1,5 +1,7 @@
 #include "headerfooter/WordDetection.h"
 
+#include "headerfooter/OpenElsewhere.h"
+
 #include "support/ScriptedDoubles.h"
 #include "support/TempDir.h"
 
@@ -132,6 +134,27 @@ TEST(IsWordRunningTest, AnyFailureToLookAnswersFalse) {
 TEST(IsWordRunningTest, ReadsThisMachineWithoutRaising) {
     EXPECT_NO_THROW(IsWordRunning());
     EXPECT_FALSE(systemProcesses().processes().empty());
+}
+
+// Word's "~$" lock (of the whole name, or of the name without its first two letters) and
+// LibreOffice's ".~lock.NAME#" mark a document as open elsewhere, in a folder of a few documents,
+// asked about one by one, and in one of many, listed once.
+TEST(DocumentsOpenElsewhereTest, FindsEachKindOfLockFileHoweverManyDocumentsAFolderHolds) {
+    for (const int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        TempDir dir;
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(dir.file("report" + std::to_string(i) + ".docx"));
+            std::ofstream(paths.back()) << "x";
+        }
+        for (const char* lock : {"~$report0.docx", "~$port1.docx", ".~lock.report2.docx#",
+                                 "~$other.docx", ".~lock.report1.docx"}) {
+            std::ofstream(dir.file(lock)) << "lock";
+        }
+        EXPECT_EQ(documentsOpenElsewhere(paths),
+                  (std::vector<std::string>{paths[0], paths[1], paths[2]}));
+    }
 }
 
 } // namespace
