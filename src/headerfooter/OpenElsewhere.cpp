@@ -69,7 +69,9 @@ std::vector<std::string> documentsOpenElsewhere(const std::vector<std::string>& 
     std::map<std::string, std::optional<std::set<std::string>>> listed;
     std::vector<std::string> open;
     for (const std::string& path : paths) {
-        const auto [folder, name] = split(path);
+        const std::pair<std::string, std::string> parts = split(path);
+        const std::string& folder = parts.first;
+        const std::string& name = parts.second;
         if (name.empty()) {
             continue;
         }
