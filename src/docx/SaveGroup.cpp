@@ -23,6 +23,10 @@ namespace folioset::docx {
 namespace {
 
 std::atomic<SaveGroup*> open{nullptr};
+// The open group on the thread that made it, the only one that saves into it or settles it:
+// other threads (those that read documents ahead) never touch the group, which may be going
+// while they work.
+thread_local SaveGroup* made = nullptr;
 
 // Runs `job(0)` to `job(count - 1)` on up to `threads` threads, this one included. Each job is
 // a wait on the disk, so the threads are there to overlap the waits, not to share a CPU.
@@ -53,11 +57,12 @@ void runOverlapped(std::size_t count, int threads, const std::function<void(std:
 } // namespace
 
 SaveGroup::SaveGroup(bool stopAtFailure, SaveGroupLimits limits)
-    : stopAtFailure_(stopAtFailure), limits_(limits), owner_(std::this_thread::get_id()) {
+    : stopAtFailure_(stopAtFailure), limits_(limits) {
     SaveGroup* none = nullptr;
     if (!open.compare_exchange_strong(none, this)) {
         throw std::logic_error("a save group is already open");
     }
+    made = this;
 }
 
 SaveGroup::~SaveGroup() {
@@ -68,11 +73,12 @@ SaveGroup::~SaveGroup() {
     } catch (...) {
         // Nothing a group that goes can say; its documents are each whole, old or new.
     }
+    made = nullptr;
     open = nullptr;
 }
 
 SaveGroup* SaveGroup::current() noexcept {
-    return open;
+    return made;
 }
 
 bool SaveGroup::due() {
@@ -392,11 +398,9 @@ std::map<int, SaveFailure> SaveGroup::commit() {
 }
 
 void settlePendingSave(const std::string& path) {
-    // Only the thread that saves into the group may change it. Another thread reads a document
-    // ahead of its turn only when no save of the run is pending for it, and the document's own
-    // turn checks that it is still the version read.
-    if (SaveGroup* group = SaveGroup::current();
-        group != nullptr && group->owner() == std::this_thread::get_id()) {
+    // Another thread reads a document ahead of its turn only when no save of the run is pending
+    // for it, and the document's own turn checks that it is still the version read.
+    if (SaveGroup* group = SaveGroup::current()) {
         group->settle(path);
     }
 }

@@ -63,10 +63,9 @@ class SaveGroup {
     SaveGroup(const SaveGroup&) = delete;
     SaveGroup& operator=(const SaveGroup&) = delete;
 
-    // The open group, or null. One group is open at a time.
+    // The open group when the calling thread made it, or null: only that thread saves into it.
+    // One group is open at a time.
     static SaveGroup* current() noexcept;
-    // The thread that made the group, the only one that may save into it or settle it.
-    std::thread::id owner() const noexcept { return owner_; }
 
     // The saves from here on are those of document `tag`.
     void document(int tag) { tag_ = tag; }
@@ -171,7 +170,6 @@ class SaveGroup {
 
     bool stopAtFailure_;
     SaveGroupLimits limits_;
-    std::thread::id owner_;
     int tag_ = 0;
     std::vector<Item> pending_;
     std::uint64_t pendingBytes_ = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -125,6 +126,16 @@ TEST_F(SaveGroupTest, ADroppedGroupLeavesEveryDocumentAsItWas) {
     EXPECT_EQ(testing::readFile(a), before);
     EXPECT_EQ(files(), std::vector<std::string>{"a.docx"});
     EXPECT_EQ(SaveGroup::current(), nullptr);
+}
+
+// Only the thread that made the group saves into it: a thread that reads a document ahead of
+// its turn sees no group, so it never touches one that may be going while it reads.
+TEST_F(SaveGroupTest, OnlyTheThreadThatMadeTheGroupSeesIt) {
+    SaveGroup group(false);
+    EXPECT_EQ(SaveGroup::current(), &group);
+    const SaveGroup* seen = &group;
+    std::thread([&seen] { seen = SaveGroup::current(); }).join();
+    EXPECT_EQ(seen, nullptr);
 }
 
 // The document changed by another program fails with its reason; with stopAtFailure the ones
