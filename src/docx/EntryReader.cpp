@@ -53,37 +53,35 @@ std::size_t EntryReader::read(char* out, std::size_t length) {
     return done;
 }
 
+std::size_t EntryReader::piece() const {
+    const zip_uint64_t left = size_ - done_;
+    return left < pieceSize ? static_cast<std::size_t>(left) + 1 : pieceSize;
+}
+
 std::string EntryReader::readRest() {
-    // As many bytes as the directory says, so that a small part does not clear a whole piece
-    // only to overwrite it; the read after them finds the end, and checks the checksum there.
-    std::string bytes(
-        static_cast<std::size_t>(std::min<zip_uint64_t>(size_ - done_, maxEntryReserve)), '\0');
-    bytes.resize(read(bytes.data(), bytes.size()));
-    if (done_ == size_) {
-        char end = 0;
-        read(&end, 1);
-        return bytes;
-    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(size_ - done_, maxEntryReserve)));
+    const std::size_t length = piece();
     for (;;) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + pieceSize);
-        const std::size_t n = read(bytes.data() + at, pieceSize);
+        bytes.resize(at + length);
+        const std::size_t n = read(bytes.data() + at, length);
         bytes.resize(at + n);
-        if (n < pieceSize) {
+        if (n < length) {
             return bytes;
         }
     }
 }
 
 void EntryReader::skipRest() {
-    std::string piece(pieceSize, '\0');
-    while (read(piece.data(), piece.size()) == piece.size()) {
+    std::string buffer(piece(), '\0');
+    while (read(buffer.data(), buffer.size()) == buffer.size()) {
     }
 }
 
 bool sameEntryBytes(EntryReader& a, EntryReader& b) {
-    std::string left(pieceSize, '\0');
-    std::string right(pieceSize, '\0');
+    std::string left(a.piece(), '\0');
+    std::string right(left.size(), '\0');
     for (;;) {
         const std::size_t n = a.read(left.data(), left.size());
         const std::size_t m = b.read(right.data(), right.size());
@@ -98,14 +96,14 @@ bool sameEntryBytes(EntryReader& a, EntryReader& b) {
 }
 
 bool entryHoldsBytes(EntryReader& entry, std::string_view bytes) {
-    std::string piece(pieceSize, '\0');
+    std::string buffer(entry.piece(), '\0');
     for (;;) {
-        const std::size_t n = entry.read(piece.data(), piece.size());
-        if (bytes.substr(0, n) != std::string_view(piece.data(), n)) {
+        const std::size_t n = entry.read(buffer.data(), buffer.size());
+        if (bytes.substr(0, n) != std::string_view(buffer.data(), n)) {
             return false;
         }
         bytes.remove_prefix(n);
-        if (n < piece.size()) {
+        if (n < buffer.size()) {
             return bytes.empty();
         }
     }

@@ -29,6 +29,10 @@ class EntryReader {
     std::string readRest();
     // Reads the rest to its end, keeping nothing: proves the checksum and the length.
     void skipRest();
+    // How much to ask of read() at a time: a piece, or one byte more than is left, so that a
+    // small part's buffer is not a whole piece cleared only to be overwritten, and its first
+    // read finds the end, where the checksum is checked.
+    std::size_t piece() const;
 
   private:
     [[noreturn]] void fail(const std::string& what) const;
