@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -58,6 +59,10 @@ class PendingReplace {
     const std::string& temporaryPath() const noexcept { return temp_; }
     // True when `file` (from stat) is the file this replaces, whatever path names it.
     bool replaces(const struct stat& file) const noexcept;
+    // The file this replaces, by device and inode; none when there was none.
+    std::optional<std::pair<dev_t, ino_t>> replacedFile() const noexcept {
+        return existed_ ? std::optional(std::pair(device_, inode_)) : std::nullopt;
+    }
     // Whether there was a file to replace, and its modification time then.
     bool replacesAFile() const noexcept { return existed_; }
     timespec replacedModified() const noexcept { return replacedModified_; }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <csignal>
 #include <cstdlib>
@@ -209,9 +210,6 @@ void SaveGroup::keepWayBack(ReplaceJournal& journal, const std::vector<Item>& it
 SaveGroup::Batch SaveGroup::takeBatch() {
     land(0);
     Batch batch;
-    batch.stopAtFailure = stopAtFailure_;
-    batch.flushThreads = limits_.flushThreads;
-    batch.savedBefore = saved_;
     for (Item& item : pending_) {
         // After a stop, or for a document that already failed, the replacement is dropped,
         // which removes it.
@@ -229,7 +227,7 @@ SaveGroup::Batch SaveGroup::takeBatch() {
     return batch;
 }
 
-SaveGroup::Landed SaveGroup::commitBatch(Batch batch) {
+SaveGroup::Landed SaveGroup::commitBatch(Batch batch) const {
     Landed landed;
     std::vector<Item>& items = batch.items;
     std::vector<std::optional<Error>>& flushErrors = batch.flushErrors;
@@ -237,7 +235,7 @@ SaveGroup::Landed SaveGroup::commitBatch(Batch batch) {
     // The journal's flush waits alongside the documents', not after them.
     std::optional<Error> journalError;
     const std::size_t flushes = items.size() + (journal != nullptr ? 1 : 0);
-    runOverlapped(flushes, batch.flushThreads, [&](std::size_t i) {
+    runOverlapped(flushes, limits_.flushThreads, [&](std::size_t i) {
         std::optional<Error>& error = i < items.size() ? flushErrors[i] : journalError;
         try {
             if (i < items.size()) {
@@ -259,11 +257,8 @@ SaveGroup::Landed SaveGroup::commitBatch(Batch batch) {
     }
 
     const auto fail = [&](int tag, const Error& error) {
-        landed.failures.try_emplace(
-            tag, SaveFailure{error, landed.saved.contains(tag) || batch.savedBefore.contains(tag)});
-        if (batch.stopAtFailure) {
-            landed.stopped = true;
-        }
+        landed.failures.try_emplace(tag, SaveFailure{error, landed.saved.contains(tag)});
+        landed.stopped = landed.stopped || stopAtFailure_;
     };
     // In the order of the saves, so that a run stopped by one failure has put in place exactly
     // the documents before it.
@@ -291,7 +286,7 @@ SaveGroup::Landed SaveGroup::commitBatch(Batch batch) {
         }
     }
     std::vector<int> folderErrors(folders.size(), 0);
-    runOverlapped(folders.size(), batch.flushThreads,
+    runOverlapped(folders.size(), limits_.flushThreads,
                   [&](std::size_t i) { folderErrors[i] = flushFolder(folders[i]); });
     for (const std::size_t i : placed) {
         const auto folder =
@@ -307,6 +302,8 @@ SaveGroup::Landed SaveGroup::commitBatch(Batch batch) {
 
 void SaveGroup::absorb(Landed landed, std::map<int, SaveFailure>& failures) {
     for (auto& [tag, failure] : landed.failures) {
+        // Or a save of it was put in place by an earlier commit.
+        failure.partlySaved = failure.partlySaved || saved_.contains(tag);
         failures.try_emplace(tag, std::move(failure));
     }
     saved_.merge(landed.saved);
@@ -326,12 +323,7 @@ void SaveGroup::startCommit() {
     Batch batch = takeBatch();
     // What failed so far, the writes just landed included, belongs to the documents handed
     // over now.
-    if (!landed_) {
-        landed_.emplace();
-    }
-    for (auto& [tag, failure] : failures_) {
-        landed_->try_emplace(tag, std::move(failure));
-    }
+    handedFailures_.merge(failures_);
     failures_.clear();
     if (batch.items.empty()) {
         return;
@@ -339,20 +331,20 @@ void SaveGroup::startCommit() {
     if (stopped_ || refusing_) {
         // The run stops at a failure: what comes before it is put in place now, as commit()
         // would.
-        absorb(commitBatch(std::move(batch)), *landed_);
+        absorb(commitBatch(std::move(batch)), handedFailures_);
         return;
     }
-    InFlight inFlight{++commits_, {}};
+    InFlight inFlight{++jobs_, {}};
     for (const Item& item : batch.items) {
-        if (struct stat file{}; stat(item.replacement.path().c_str(), &file) == 0) {
-            inFlight.files.emplace_back(file.st_dev, file.st_ino);
+        if (const auto file = item.replacement.replacedFile()) {
+            inFlight.files.push_back(*file);
         }
     }
     if (!committer_) {
         committer_ = std::make_unique<core::WorkQueue<Landed>>();
     }
     auto handed = std::make_shared<Batch>(std::move(batch));
-    committer_->submit(inFlight.job, [handed] { return commitBatch(std::move(*handed)); });
+    committer_->submit(inFlight.job, [this, handed] { return commitBatch(std::move(*handed)); });
     inFlight_ = std::move(inFlight);
 }
 
@@ -367,21 +359,14 @@ void SaveGroup::landCommit() {
     const std::uint64_t job = inFlight_->job;
     inFlight_.reset();
     // Done here when its thread had not started it.
-    std::optional<Landed> landed = committer_->take(job);
-    if (!landed_) {
-        landed_.emplace();
-    }
-    if (landed) {
-        absorb(std::move(*landed), *landed_);
+    if (std::optional<Landed> landed = committer_->take(job)) {
+        absorb(std::move(*landed), handedFailures_);
     }
 }
 
 std::map<int, SaveFailure> SaveGroup::finishCommit() {
     landCommit();
-    std::map<int, SaveFailure> failures =
-        landed_ ? std::move(*landed_) : std::map<int, SaveFailure>{};
-    landed_.reset();
-    return failures;
+    return std::exchange(handedFailures_, {});
 }
 
 std::map<int, SaveFailure> SaveGroup::commit() {

@@ -129,13 +129,10 @@ class SaveGroup {
         std::vector<Item> items;
         std::vector<std::optional<Error>> flushErrors;
         ReplaceJournal* journal = nullptr;
-        bool stopAtFailure = false;
-        int flushThreads = 1;
-        // Documents with a replacement put in place before this commit.
-        std::map<int, bool> savedBefore;
     };
-    // What a commit made of its batch: the documents that failed and those put in place, and
-    // the replacements, whose notes are for the group's own thread to give.
+    // What a commit made of its batch: the documents that failed (partly saved when a save of
+    // theirs in this batch was put in place) and those put in place, and the replacements,
+    // whose notes are for the group's own thread to give.
     struct Landed {
         std::vector<Item> items;
         std::map<int, SaveFailure> failures;
@@ -158,7 +155,8 @@ class SaveGroup {
     void commitPending();
     // Takes the pending replacements and writes their way back.
     Batch takeBatch();
-    static Landed commitBatch(Batch batch);
+    // Reads nothing of the group that changes, so it may run on the committer's thread.
+    Landed commitBatch(Batch batch) const;
     // Takes in what a commit made: its failures into `failures`.
     void absorb(Landed landed, std::map<int, SaveFailure>& failures);
     // Waits for the commit under way, if any, and takes in what it made.
@@ -185,8 +183,7 @@ class SaveGroup {
     // The commit under way, and the failures of the documents handed to it, gathered until
     // finishCommit() gives them.
     std::optional<InFlight> inFlight_;
-    std::optional<std::map<int, SaveFailure>> landed_;
-    std::uint64_t commits_ = 0;
+    std::map<int, SaveFailure> handedFailures_;
     // The threads of the lanes written in so far, and the committer's; last, so that they stop
     // before what they work on goes.
     std::map<int, core::WorkQueue<Written>> writers_;
