@@ -1,12 +1,13 @@
 #include "docx/DeflatedPart.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include <zlib.h>
+
+#include "docx/ThreadDeflater.h"
 
 namespace folioset::docx::detail {
 
@@ -15,42 +16,24 @@ namespace {
 constexpr int kLevel = 6;
 constexpr int kMemLevel = 8;
 
-class ThreadDeflater {
-  public:
-    ThreadDeflater()
-        : ready_(deflateInit2(&z_, kLevel, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY) ==
-                 Z_OK) {}
-    ~ThreadDeflater() {
-        if (ready_) {
-            deflateEnd(&z_);
-        }
+// The raw deflate stream of `text`; none when zlib fails.
+std::optional<std::string> deflated(std::string_view text) {
+    z_stream* z = threadDeflater(kLevel, kMemLevel);
+    if (z == nullptr) {
+        return std::nullopt;
     }
-    ThreadDeflater(const ThreadDeflater&) = delete;
-    ThreadDeflater& operator=(const ThreadDeflater&) = delete;
-
-    // The raw deflate stream of `text`; none when zlib fails.
-    std::optional<std::string> deflate(std::string_view text) {
-        if (!ready_ || deflateReset(&z_) != Z_OK) {
-            return std::nullopt;
-        }
-        std::string stream(deflateBound(&z_, static_cast<uLong>(text.size())), '\0');
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        z_.avail_in = static_cast<uInt>(text.size());
-        z_.next_out = reinterpret_cast<Bytef*>(stream.data());
-        z_.avail_out = static_cast<uInt>(stream.size());
-        // The bound holds the whole stream, so one call ends it.
-        if (::deflate(&z_, Z_FINISH) != Z_STREAM_END) {
-            return std::nullopt;
-        }
-        stream.resize(stream.size() - z_.avail_out);
-        return stream;
+    std::string stream(deflateBound(z, static_cast<uLong>(text.size())), '\0');
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z->avail_in = static_cast<uInt>(text.size());
+    z->next_out = reinterpret_cast<Bytef*>(stream.data());
+    z->avail_out = static_cast<uInt>(stream.size());
+    // The bound holds the whole stream, so one call ends it.
+    if (deflate(z, Z_FINISH) != Z_STREAM_END) {
+        return std::nullopt;
     }
-
-  private:
-    // Made before ready_, which sets it up.
-    z_stream z_{};
-    bool ready_;
-};
+    stream.resize(stream.size() - z->avail_out);
+    return stream;
+}
 
 // The stream and what the archive's directory says of it.
 struct Deflated {
@@ -105,8 +88,7 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t length, zip_source
 } // namespace
 
 zip_source_t* deflatedPartSource(zip_t* archive, std::string_view text) {
-    thread_local ThreadDeflater deflater;
-    std::optional<std::string> stream = deflater.deflate(text);
+    std::optional<std::string> stream = deflated(text);
     if (!stream) {
         return nullptr;
     }

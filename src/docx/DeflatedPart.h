@@ -1,10 +1,10 @@
 #pragma once
 
-// A part's new content deflated here rather than by libzip, which sets up a new stream (a quarter
-// of a megabyte, mapped and cleared) for every part it compresses: most parts a save rewrites are
-// a few hundred bytes, and that set-up was most of their cost. One stream per thread is reset
-// for each part instead. zlib's level 6 with its default memory level, the settings most
-// packages' parts are made with, so the run journal proves them again at its first try.
+// A part's new content deflated here rather than by libzip, which sets up a new stream for every
+// part it compresses: most parts a save rewrites are a few hundred bytes, and that set-up was
+// most of their cost. The thread's own stream (docx::threadDeflater) is reset for each part
+// instead. zlib's level 6 with its default memory level, the settings most packages' parts are
+// made with, so the run journal proves them again at its first try.
 
 #include <string>
 #include <string_view>

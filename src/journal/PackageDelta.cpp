@@ -4,12 +4,13 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <set>
 #include <tuple>
 #include <utility>
 
 #include <zlib.h>
+
+#include "docx/ThreadDeflater.h"
 
 namespace folioset::journal {
 
@@ -92,8 +93,8 @@ std::optional<std::vector<ZipEntry>> zipEntries(std::string_view zip) {
     return entries;
 }
 
-// zlib's streams are made once a thread and reset for every part: setting one up costs more
-// than a small part's work.
+// zlib's inflating stream is made once a thread and reset for every part, as the deflating
+// ones are (docx::threadDeflater): setting one up costs more than a small part's work.
 class Inflater {
   public:
     Inflater() : ready_(inflateInit2(&z_, -MAX_WBITS) == Z_OK) {}
@@ -111,35 +112,6 @@ class Inflater {
     z_stream z_{};
     bool ready_;
 };
-
-class Deflater {
-  public:
-    Deflater(int level, int memLevel)
-        : ready_(deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, memLevel, Z_DEFAULT_STRATEGY) ==
-                 Z_OK) {}
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-    ~Deflater() {
-        if (ready_) {
-            deflateEnd(&z_);
-        }
-    }
-    z_stream* reset() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
-
-  private:
-    // Made before ready_, which sets it up.
-    z_stream z_{};
-    bool ready_;
-};
-
-z_stream* deflaterFor(int level, int memLevel) {
-    thread_local std::map<std::pair<int, int>, std::unique_ptr<Deflater>> deflaters;
-    auto& deflater = deflaters[{level, memLevel}];
-    if (!deflater) {
-        deflater = std::make_unique<Deflater>(level, memLevel);
-    }
-    return deflater->reset();
-}
 
 std::optional<std::string> inflateStream(std::string_view stream, std::uint64_t textSize) {
     if (textSize > kLargestText) {
@@ -164,7 +136,7 @@ std::optional<std::string> inflateStream(std::string_view stream, std::uint64_t 
 // stream, or nothing when it differs.
 std::optional<std::string> deflateText(std::string_view text, int level, int memLevel,
                                        std::optional<std::string_view> expected) {
-    z_stream* z = deflaterFor(level, memLevel);
+    z_stream* z = docx::threadDeflater(level, memLevel);
     if (z == nullptr) {
         return std::nullopt;
     }
