@@ -286,6 +286,42 @@ class ApplyTest : public QObject {
         }
     }
 
+    // More documents than one batch: the first batches commit while the window goes on with the
+    // next documents. The bar still only grows, to 100, "Done." still shows over the hourglass
+    // once every document is edited, and the run keeps each document's way back.
+    void aListLongerThanABatchIsDoneAsOne() {
+        openWindow(noneRunning_);
+        constexpr int kDocuments = 70;
+        std::vector<fs::path> documents;
+        for (int i = 1; i <= kDocuments; ++i) {
+            documents.push_back(copyOf(kSecond, ("d" + std::to_string(i) + ".docx").c_str()));
+            form_->AddDocumentToList(documents.back().string());
+        }
+        form_->Text2().setPlainText(QStringLiteral("FoliosetFooterMark"));
+        QSignalSpy progress(&form_->ProgressBar1(), &QProgressBar::valueChanged);
+
+        clickApply();
+
+        QCOMPARE(dialogs_->shown, std::vector<std::string>{"message: Done."});
+        QCOMPARE(lookWhileShown_.size(), std::size_t{1});
+        QCOMPARE(lookWhileShown_[0].first, vbHourglass);
+        QCOMPARE(lookWhileShown_[0].second, 100);
+        int last = 0;
+        for (int i = 0; i + 1 < progress.size(); ++i) {
+            const int value = progress.at(i).at(0).toInt();
+            QVERIFY(value >= last);
+            last = value;
+        }
+        QCOMPARE(last, 100);
+        QCOMPARE(form_->MousePointer(), vbDefault);
+        for (const fs::path& document : documents) {
+            QCOMPARE(partsHolding(document, "word/footer", "FoliosetFooterMark"), 1);
+        }
+        const auto runs = folioset::journal::keptRuns((documents_->path() / "state").string());
+        QCOMPARE(runs.size(), std::size_t{1});
+        QCOMPARE(runs[0].documents, kDocuments);
+    }
+
     // Declining at the word processor question touches nothing and says nothing more.
     void decliningTheQuestionTouchesNothing() {
         const folioset::testing::FixedProcesses running(std::vector<ProcessInfo>{
